@@ -1,0 +1,42 @@
+#include "application.h"
+
+#include "errorboxes.h"
+#include "window/kestrune.h"
+
+#include <exception>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Only the quit mark or the session's end stop the client, never the last
+    // window closing.
+    setQuitOnLastWindowClosed(false);
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showHandlerError(std::current_exception());
+        return false;
+    }
+}
+
+bool TApplication::event(QEvent *event)
+{
+    // The platform asks the application to quit when the session ends; the
+    // client never asks it so itself. Tear down without the close query.
+    if (event->type() == QEvent::Quit) {
+        Terminate();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+void TApplication::Terminate() { QCoreApplication::exit(0); }
+
+void TApplication::Minimize()
+{
+    if (Kestrune)
+        Kestrune->showMinimized();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+
+// Chromium flags for the engine: the user's own, then ours, which silence
+// Chromium's log on standard error.
+QByteArray engineFlags(const QByteArray &userFlags);
+
+// Sets the engine's process environment before the application object exists:
+// its flags, and the sandbox switched off when, and only when, running as root
+// (Chromium refuses to start as root otherwise).
+void prepareEngineEnvironment();

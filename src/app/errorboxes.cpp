@@ -1,0 +1,78 @@
+#include "errorboxes.h"
+
+#include "errortext.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace {
+ErrorBoxPresenter &presenter()
+{
+    static ErrorBoxPresenter p;
+    return p;
+}
+
+void present(const QString &caption, const QString &text)
+{
+    if (presenter()) {
+        presenter()(caption, text);
+        return;
+    }
+    QMessageBox::critical(nullptr, caption, text);
+}
+} // namespace
+
+void setErrorBoxPresenter(ErrorBoxPresenter p) { presenter() = std::move(p); }
+
+void showHandlerError(std::exception_ptr error)
+{
+    const ErrorDescription d = describeError(error);
+    if (d.silent)
+        return;
+    // The application's title is the executable's base name.
+    present(QCoreApplication::applicationName(), errorBoxText(d.message));
+}
+
+void showStartupError(std::exception_ptr error)
+{
+    const ErrorDescription d = describeError(error);
+    const ModuleAddress where = moduleAddress(d.address);
+    present(QStringLiteral("Application Error"),
+            applicationErrorText(d.className, where.moduleName, where.offset, d.message));
+}
+
+ModuleAddress moduleAddress(const void *address)
+{
+    ModuleAddress result;
+    result.moduleName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!address)
+        return result;
+#if defined(Q_OS_WIN)
+    HMODULE module = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
+                               | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCWSTR>(address), &module)) {
+        wchar_t name[MAX_PATH];
+        const DWORD n = GetModuleFileNameW(module, name, MAX_PATH);
+        if (n > 0)
+            result.moduleName = QFileInfo(QString::fromWCharArray(name, int(n))).fileName();
+        result.offset = reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(module);
+    }
+#else
+    Dl_info info{};
+    if (dladdr(address, &info) && info.dli_fbase) {
+        // The main program's entry may carry an empty name; keep the executable's.
+        if (info.dli_fname && *info.dli_fname)
+            result.moduleName = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
+        result.offset = reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(info.dli_fbase);
+    }
+#endif
+    return result;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Installs the Qt message handler that keeps the client silent: every message
+// is dropped, and a fatal one, which Qt would turn into an abort, ends the
+// process through the "Application Error" box with exit code 1 instead.
+// Must run before the application object exists.
+void installQuietMessageHandler();

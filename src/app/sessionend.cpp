@@ -1,0 +1,75 @@
+#include "sessionend.h"
+
+#include "window/kestrune.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#if !defined(Q_OS_WIN)
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    // Nothing else is safe in a signal handler; the loop does the rest.
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+} // namespace
+#endif
+
+SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
+{
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::onCommitDataRequest);
+#if !defined(Q_OS_WIN)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[16];
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], buffer, sizeof buffer);
+        emit ended();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+#endif
+}
+
+SessionEnd::~SessionEnd()
+{
+#if !defined(Q_OS_WIN)
+    if (signalPipe[0] < 0)
+        return;
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    delete m_notifier;
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+#endif
+}
+
+bool SessionEnd::mayEnd()
+{
+    bool CanClose = true;
+    if (Kestrune)
+        Kestrune->FormCloseQuery(Kestrune, CanClose);
+    return CanClose;
+}
+
+void SessionEnd::onCommitDataRequest(QSessionManager &manager)
+{
+    if (!mayEnd() && manager.allowsInteraction())
+        manager.cancel();
+}

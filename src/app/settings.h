@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The two run-time choices, read once from settings.ini beside the executable
+// before the window is first shown, and only read afterwards.
+extern QString DefaultURL;
+extern bool EnableRightClick;
+
+// The service's login page, used when settings.ini names no start URL.
+QString defaultStartUrl();
+
+// Leading part of path up to and including its last folder delimiter; empty
+// when it has none.
+QString ExtractFilePath(const QString &path);
+
+// settings.ini in the folder of the executable at exeName.
+QString settingsPath(const QString &exeName);
+
+// Reads DefaultURL and EnableRightClick from the file at path. Reports nothing:
+// whatever is missing or invalid yields its default.
+void readSettingsFrom(const QString &path);
+
+// readSettingsFrom() for the running executable's settings.ini.
+void ReadSettings();
+
+// Lets DefaultURL go at the end of the run.
+void releaseSettings();

@@ -1,0 +1,36 @@
+#include "app/application.h"
+#include "app/engineenvironment.h"
+#include "app/enginefiles.h"
+#include "app/errorboxes.h"
+#include "app/quietmessages.h"
+#include "app/sessionend.h"
+#include "app/settings.h"
+#include "window/kestrune.h"
+
+#include <exception>
+
+int main(int argc, char *argv[])
+{
+    installQuietMessageHandler();
+    prepareEngineEnvironment();
+    TApplication app(argc, argv);
+
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEnd::ended, &TApplication::Terminate);
+
+    try {
+        checkEngineFiles();
+        new TKestrune; // sets Kestrune while it is being made
+    } catch (...) {
+        Kestrune = nullptr; // a window that failed to be made is gone already
+        showStartupError(std::current_exception());
+        return 1;
+    }
+
+    Kestrune->show();
+    const int code = app.exec();
+
+    delete Kestrune;
+    releaseSettings();
+    return code; // the engine shuts down with the application object
+}

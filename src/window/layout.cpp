@@ -1,0 +1,29 @@
+#include "layout.h"
+
+#include <algorithm>
+
+WindowLayout windowLayout(bool normal, int cw, int ch)
+{
+    WindowLayout l;
+    l.logo = QRect(4, 4, 25, 25);
+    l.minimizeMark = QRect(cw - 59, 2, 10, 23);
+    l.maximizeImage = QRect(cw - 38, 13, 10, 9);
+    l.restoreImage = QRect(cw - 41, 10, 16, 14);
+    l.quitMark = QRect(cw - 19, 2, 9, 23);
+    l.grip = QRect(cw - 8, ch - 7, 10, 10);
+    l.maximizeShown = normal;
+    // A client area too small for the margins leaves the browser empty.
+    if (normal)
+        l.browser = QRect(5, CaptionHeight, std::max(0, cw - 10), std::max(0, ch - 37));
+    else
+        l.browser = QRect(0, CaptionHeight, std::max(0, cw), std::max(0, ch - 32));
+    return l;
+}
+
+QPoint desktopCentre(const QRect &desktop, const QSize &window)
+{
+    // Each half is taken separately, as integer divisions.
+    const int left = desktop.left() + desktop.width() / 2 - window.width() / 2;
+    const int top = desktop.top() + desktop.height() / 2 - window.height() / 2;
+    return QPoint(std::max(left, desktop.left()), std::max(top, desktop.top()));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where every control of the main window lies for a window state and client
+// size. The caption strip is 33 pixels high; in the normal state the browser
+// has margins of 5 at the sides and 4 below, in every other state none.
+struct WindowLayout {
+    QRect logo;
+    QRect minimizeMark; // "_"
+    QRect maximizeImage;
+    QRect restoreImage;
+    QRect quitMark; // "x"
+    QRect grip;
+    QRect browser;
+    bool maximizeShown = true; // else the restore image shows
+};
+
+// normal: the window is neither maximized nor minimized (nor full screen).
+WindowLayout windowLayout(bool normal, int clientWidth, int clientHeight);
+
+constexpr QSize StartClientSize(1050, 675);
+constexpr int CaptionHeight = 33;
+
+// Top-left corner of a window of the given size centred on the desktop, no
+// further left or up than the desktop's own top-left corner.
+QPoint desktopCentre(const QRect &desktop, const QSize &window);

@@ -1,0 +1,178 @@
+#include "clientrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <csignal>
+
+QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return p.readAllStandardOutput().trimmed();
+}
+
+QByteArray xdo(const QStringList &arguments) { return runTool(QStringLiteral("xdotool"), arguments); }
+
+QList<qulonglong> findWindows(const QString &titlePattern)
+{
+    QList<qulonglong> ids;
+    const QByteArray out = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), titlePattern});
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            ids << line.trimmed().toULongLong();
+    return ids;
+}
+
+QRect windowGeometry(qulonglong window)
+{
+    const QString info = QString::fromUtf8(
+        runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}));
+    auto field = [&](const char *name) {
+        const QRegularExpression re(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
+}
+
+QByteArrayList windowStates(qulonglong window)
+{
+    const QByteArray out = runTool(QStringLiteral("xprop"),
+                                   {QStringLiteral("-id"), QString::number(window),
+                                    QStringLiteral("_NET_WM_STATE")});
+    QByteArrayList states;
+    const int eq = out.indexOf('=');
+    if (eq >= 0)
+        for (const QByteArray &s : out.mid(eq + 1).split(','))
+            if (!s.trimmed().isEmpty())
+                states << s.trimmed();
+    return states;
+}
+
+QImage grabScreen(const QRect &rect)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+ClientRun::ClientRun() : m_env(QProcessEnvironment::systemEnvironment())
+{
+    QFile::copy(QStringLiteral(KESTRUNE_BINARY), executable());
+    m_workingDirectory = m_dir.path();
+}
+
+ClientRun::~ClientRun()
+{
+    if (running()) {
+        ::kill(pid_t(pid()), SIGTERM);
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}
+
+QString ClientRun::executable() const { return m_dir.filePath(QStringLiteral("kestrune")); }
+
+void ClientRun::writeSettings(const QByteArray &ini)
+{
+    QFile f(m_dir.filePath(QStringLiteral("settings.ini")));
+    f.open(QIODevice::WriteOnly);
+    f.write(ini);
+}
+
+bool ClientRun::start()
+{
+    m_process.setProcessEnvironment(m_env);
+    m_process.setWorkingDirectory(m_workingDirectory);
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.start(executable(), {});
+    return m_process.waitForStarted();
+}
+
+qulonglong ClientRun::waitForMainWindow(int timeoutMs)
+{
+    // Other clients' windows may be about; take the one of this process.
+    waitUntil(
+        [&] {
+            for (qulonglong w : findWindows(QStringLiteral("^Kestrune$"))) {
+                if (xdo({QStringLiteral("getwindowpid"), QString::number(w)}).toLongLong() == pid()) {
+                    m_window = w;
+                    return true;
+                }
+            }
+            return !running();
+        },
+        timeoutMs);
+    return m_window;
+}
+
+QList<qint64> ClientRun::processTree() const
+{
+    QMultiHash<qint64, qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &e : entries) {
+        bool ok = false;
+        const qint64 id = e.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        // The command name may hold spaces; the fields after it are plain.
+        const QList<QByteArray> f = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        children.insert(f.value(1).toLongLong(), id);
+    }
+    QList<qint64> tree;
+    if (!running())
+        return tree;
+    tree << pid();
+    for (int i = 0; i < tree.size(); ++i)
+        tree << children.values(tree[i]);
+    return tree;
+}
+
+int ClientRun::waitForExit(int timeoutMs)
+{
+    if (!waitUntil([&] { return !running(); }, timeoutMs))
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QByteArray ClientRun::standardOutput()
+{
+    m_out += m_process.readAllStandardOutput();
+    return m_out;
+}
+
+QByteArray ClientRun::standardError()
+{
+    m_err += m_process.readAllStandardError();
+    return m_err;
+}
+
+void requestClose(qulonglong window)
+{
+    runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
+                                       QStringLiteral("0x%1").arg(window, 0, 16)});
+}
+
+int quitClient(ClientRun &client)
+{
+    if (!client.mainWindow() && !client.waitForMainWindow())
+        return -1;
+    requestClose(client.mainWindow());
+    return client.waitForExit();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Runs a command to its end and gives its standard output (trimmed).
+QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
+
+// xdotool with the given arguments.
+QByteArray xdo(const QStringList &arguments);
+
+// Visible top-level windows whose title matches the regular expression.
+QList<qulonglong> findWindows(const QString &titlePattern);
+
+// Where window lies on the screen (its client area, without a frame).
+QRect windowGeometry(qulonglong window);
+
+// The _NET_WM_STATE atoms of window, e.g. "_NET_WM_STATE_MAXIMIZED_VERT".
+QByteArrayList windowStates(qulonglong window);
+
+// What the screen shows in rect.
+QImage grabScreen(const QRect &rect);
+
+// The built client, copied with a settings.ini of the test's into a folder of
+// its own and run from there as a person would start it.
+class ClientRun
+{
+public:
+    ClientRun();
+    ~ClientRun();
+
+    QString folder() const { return m_dir.path(); }
+    QString executable() const;
+    void writeSettings(const QByteArray &ini);
+    QProcessEnvironment &environment() { return m_env; }
+    void setWorkingDirectory(const QString &dir) { m_workingDirectory = dir; }
+
+    bool start();
+    qint64 pid() const { return m_process.processId(); }
+    // Waits for the main window and gives its id (0 when none came).
+    qulonglong waitForMainWindow(int timeoutMs = 20000);
+    qulonglong mainWindow() const { return m_window; }
+    QRect geometry() const { return windowGeometry(m_window); }
+    QImage grab() const { return grabScreen(geometry()); }
+
+    // The pids of the client and of every process below it.
+    QList<qint64> processTree() const;
+
+    // Waits for the process to end; its exit code, or -1 if it did not end
+    // normally in time.
+    int waitForExit(int timeoutMs = 15000);
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    QByteArray standardOutput();
+    QByteArray standardError();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QProcessEnvironment m_env;
+    QString m_workingDirectory;
+    qulonglong m_window = 0;
+    QByteArray m_out, m_err;
+};
+
+// Waits, spinning the event loop, until predicate holds or timeoutMs passes.
+template <typename P> bool waitUntil(P predicate, int timeoutMs = 15000);
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+template <typename P> bool waitUntil(P predicate, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// Asks the window manager to close window, as its close command does.
+void requestClose(qulonglong window);
+
+// Ends the client as a person does and gives its exit code.
+int quitClient(ClientRun &client);

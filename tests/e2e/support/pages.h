@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+// A page filled with one colour that tells the server, by a request for
+// /painted, once it has been drawn.
+inline QByteArray colouredPage(const QByteArray &cssColour, const QByteArray &extraBody = {})
+{
+    return "<!doctype html><html><head><title>Page</title><style>html,body{margin:0;height:100%;"
+           "background:" + cssColour + ";overflow:hidden}</style></head><body>" + extraBody
+           + "<script>requestAnimationFrame(()=>requestAnimationFrame(()=>"
+             "fetch('/painted?'+Date.now())));</script></body></html>";
+}
