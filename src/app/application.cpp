@@ -33,7 +33,10 @@ bool TApplication::event(QEvent *event)
     return QApplication::event(event);
 }
 
-void TApplication::Terminate() { QCoreApplication::exit(0); }
+void TApplication::Terminate()
+{
+    QCoreApplication::exit(0);
+}
 
 void TApplication::Minimize()
 {

@@ -9,7 +9,8 @@
 
 #include <cerrno>
 
-namespace {
+namespace
+{
 #if defined(Q_OS_WIN)
 const QString ProcessName = QStringLiteral("QtWebEngineProcess.exe");
 #else

@@ -18,8 +18,8 @@ struct EngineSearch {
 EngineSearch currentEngineSearch();
 
 struct EngineFileProblem {
-    QString fileName;       // the file that could not be found
-    QStringList searched;   // every place it was looked for
+    QString fileName;     // the file that could not be found
+    QStringList searched; // every place it was looked for
 };
 
 // The first engine file that cannot be found, if any; fileName empty when all are there.

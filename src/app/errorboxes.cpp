@@ -12,7 +12,8 @@
 #include <dlfcn.h>
 #endif
 
-namespace {
+namespace
+{
 ErrorBoxPresenter &presenter()
 {
     static ErrorBoxPresenter p;
@@ -29,7 +30,10 @@ void present(const QString &caption, const QString &text)
 }
 } // namespace
 
-void setErrorBoxPresenter(ErrorBoxPresenter p) { presenter() = std::move(p); }
+void setErrorBoxPresenter(ErrorBoxPresenter p)
+{
+    presenter() = std::move(p);
+}
 
 void showHandlerError(std::exception_ptr error)
 {
@@ -56,8 +60,8 @@ ModuleAddress moduleAddress(const void *address)
         return result;
 #if defined(Q_OS_WIN)
     HMODULE module = nullptr;
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
-                               | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            static_cast<LPCWSTR>(address), &module)) {
         wchar_t name[MAX_PATH];
         const DWORD n = GetModuleFileNameW(module, name, MAX_PATH);
@@ -71,7 +75,8 @@ ModuleAddress moduleAddress(const void *address)
         // The main program's entry may carry an empty name; keep the executable's.
         if (info.dli_fname && *info.dli_fname)
             result.moduleName = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
-        result.offset = reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(info.dli_fbase);
+        result.offset =
+            reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(info.dli_fbase);
     }
 #endif
     return result;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <exception>
 #include <functional>
+#include <QString>
 #include <utility>
 
 // Shows an error that escaped a handler in the ordinary error box, captioned

@@ -22,8 +22,8 @@ EEngineError::EEngineError(const QString &message) : Exception(message, KESTRUNE
 
 QString osErrorMessage(int code, const QString &subject)
 {
-    QString text = QStringLiteral("System Error.  Code: %1.\n").arg(code)
-                   + QString::fromLocal8Bit(std::strerror(code));
+    QString text = QStringLiteral("System Error.  Code: %1.\n").arg(code) +
+                   QString::fromLocal8Bit(std::strerror(code));
     if (!subject.isEmpty())
         text += QStringLiteral(": ") + subject;
     return text;

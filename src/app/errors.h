@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <exception>
+#include <QString>
 #include <string>
 
 // Where an error object was made: the return address of its constructor,

@@ -9,7 +9,8 @@
 #include <memory>
 #endif
 
-namespace {
+namespace
+{
 QString typeName(const std::type_info &type)
 {
 #if defined(__GNUG__)
@@ -30,8 +31,8 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
-QString applicationErrorText(const QString &className, const QString &moduleName,
-                             quintptr offset, const QString &message)
+QString applicationErrorText(const QString &className, const QString &moduleName, quintptr offset,
+                             const QString &message)
 {
     const QString address = QStringLiteral("%1").arg(offset, 8, 16, QLatin1Char('0')).toUpper();
     QString text = message;

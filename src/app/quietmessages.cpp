@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <exception>
 
-namespace {
+namespace
+{
 void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type != QtFatalMsg)
@@ -27,4 +28,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &mes
 }
 } // namespace
 
-void installQuietMessageHandler() { qInstallMessageHandler(quietHandler); }
+void installQuietMessageHandler()
+{
+    qInstallMessageHandler(quietHandler);
+}

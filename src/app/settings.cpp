@@ -14,7 +14,8 @@
 QString DefaultURL;
 bool EnableRightClick = false;
 
-namespace {
+namespace
+{
 const QString Section = QStringLiteral("Browser");
 
 bool readBool(const QString &path, const QString &key, bool def)
@@ -25,16 +26,16 @@ bool readBool(const QString &path, const QString &key, bool def)
 
 QString defaultStartUrl()
 {
-    return QStringLiteral("https://") + QStringLiteral(KESTRUNE_SERVICE_HOST)
-           + QStringLiteral("/login");
+    return QStringLiteral("https://") + QStringLiteral(KESTRUNE_SERVICE_HOST) +
+           QStringLiteral("/login");
 }
 
 QString ExtractFilePath(const QString &path)
 {
 #if defined(Q_OS_WIN)
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('\\')),
-                             std::max(path.lastIndexOf(QLatin1Char('/')),
-                                      path.lastIndexOf(QLatin1Char(':'))));
+    const int cut =
+        std::max(path.lastIndexOf(QLatin1Char('\\')),
+                 std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))));
 #else
     const int cut = path.lastIndexOf(QLatin1Char('/'));
 #endif
@@ -59,4 +60,7 @@ void ReadSettings()
     readSettingsFrom(settingsPath(QCoreApplication::applicationFilePath()));
 }
 
-void releaseSettings() { DefaultURL = QString(); }
+void releaseSettings()
+{
+    DefaultURL = QString();
+}

@@ -16,7 +16,10 @@ TChromium::TChromium(QWebEngineProfile *profile, ContextMenuCommand onContextMen
     setPage(new TWebPage(profile, this));
 }
 
-void TChromium::Load(const QString &url) { page()->load(urlFromText(url)); }
+void TChromium::Load(const QString &url)
+{
+    page()->load(urlFromText(url));
+}
 
 void TChromium::contextMenuEvent(QContextMenuEvent *event)
 {

@@ -14,8 +14,7 @@ class TChromium : public QWebEngineView
 {
     Q_OBJECT
 public:
-    using ContextMenuCommand =
-        std::function<void(QObject *Sender, QAction *command, bool &Result)>;
+    using ContextMenuCommand = std::function<void(QObject *Sender, QAction *command, bool &Result)>;
 
     TChromium(QWebEngineProfile *profile, ContextMenuCommand onContextMenuCommand,
               QWidget *parent = nullptr);

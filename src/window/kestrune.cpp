@@ -16,7 +16,8 @@
 
 TKestrune *Kestrune = nullptr;
 
-namespace {
+namespace
+{
 const QColor Background(0x23, 0x81, 0xDE);
 
 QRect virtualDesktop()
@@ -73,12 +74,15 @@ void TKestrune::FormCreate(QObject *)
     Chromium1->Load(DefaultURL);
 }
 
-void TKestrune::FormCloseQuery(QObject *, bool &CanClose) { CanClose = false; }
+void TKestrune::FormCloseQuery(QObject *, bool &CanClose)
+{
+    CanClose = false;
+}
 
 void TKestrune::FormResize(QObject *)
 {
-    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized
-                                           | Qt::WindowFullScreen));
+    const bool normal =
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     Chromium1->setGeometry(windowLayout(normal, width(), height()).browser);
 }
 

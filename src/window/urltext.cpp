@@ -1,8 +1,15 @@
 #include "urltext.h"
 
-namespace {
-bool isC0ControlOrSpace(QChar c) { return c.unicode() <= 0x20; }
-bool isTabOrNewline(QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; }
+namespace
+{
+bool isC0ControlOrSpace(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+bool isTabOrNewline(QChar c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r';
+}
 } // namespace
 
 QUrl urlFromText(const QString &text)

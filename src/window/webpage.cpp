@@ -11,9 +11,8 @@ QWebEnginePage *TWebPage::createWindow(WebWindowType)
     QWebEnginePage *created = nullptr;
     guarded([&] {
         auto *opener = qobject_cast<TChromium *>(parent());
-        auto *popup = new PopupWindow(profile(),
-                                      opener ? opener->onContextMenuCommand()
-                                             : TChromium::ContextMenuCommand());
+        auto *popup = new PopupWindow(profile(), opener ? opener->onContextMenuCommand()
+                                                        : TChromium::ContextMenuCommand());
         created = popup->view()->page();
     });
     return created;

@@ -6,7 +6,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 const QRgb White = qRgb(255, 255, 255);
 
 // Right-clicks at the screen point, checks that a menu came up there, and
@@ -52,10 +53,10 @@ void TestContextMenu::menuCommandFollowsSwitch()
         colouredPage("white", "<button style='position:fixed;left:0;top:0;width:300px;height:100px'"
                               " onclick=\"window.open('/popup','_blank','width=500,height=400')\">"
                               "open</button>"));
-    server.serveHtml("/popup",
-                     "<!doctype html><title>Popup Page</title><body style='margin:0;background:white'>"
-                     "<button style='position:fixed;left:0;top:0;width:200px;height:80px'"
-                     " onclick='window.close()'>close</button></body>");
+    server.serveHtml(
+        "/popup", "<!doctype html><title>Popup Page</title><body style='margin:0;background:white'>"
+                  "<button style='position:fixed;left:0;top:0;width:200px;height:80px'"
+                  " onclick='window.close()'>close</button></body>");
     ClientRun client;
     client.writeSettings("[Browser]\nDefaultURL=" + server.url("/start") + "\n" + settings);
     QVERIFY(client.start());
@@ -77,7 +78,8 @@ void TestContextMenu::menuCommandFollowsSwitch()
          QString::number(page.y() + 50)});
     xdo({QStringLiteral("click"), QStringLiteral("1")});
     QList<qulonglong> popups;
-    QVERIFY(waitUntil([&] { return !(popups = findWindows(QStringLiteral("^Popup Page$"))).isEmpty(); }));
+    QVERIFY(waitUntil(
+        [&] { return !(popups = findWindows(QStringLiteral("^Popup Page$"))).isEmpty(); }));
     QVERIFY(waitUntil([&] { return server.count("/popup") == 1; }));
     const QRect popup = windowGeometry(popups.first());
     QCOMPARE(popup.size(), QSize(500, 400));

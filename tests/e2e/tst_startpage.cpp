@@ -52,12 +52,14 @@ void TestStartPage::firstShowAndSilentRun()
     const QList<qint64> tree = client.processTree();
     QVERIFY2(tree.size() > 1, "the engine runs in processes of its own");
     QCOMPARE(quitClient(client), 0);
-    QVERIFY(waitUntil([&] {
-        for (qint64 p : tree)
-            if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(p)))
-                return false;
-        return true;
-    }, 5000));
+    QVERIFY(waitUntil(
+        [&] {
+            for (qint64 p : tree)
+                if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(p)))
+                    return false;
+            return true;
+        },
+        5000));
     QCOMPARE(client.standardOutput(), QByteArray());
     QCOMPARE(client.standardError(), QByteArray());
 }
@@ -68,7 +70,8 @@ void TestStartPage::startUrlFromSettings_data()
     QTest::addColumn<QByteArray>("target");
     QTest::newRow("plain") << QByteArray("[Browser]\nDefaultURL=@/plain\n") << QByteArray("/plain");
     QTest::newRow("names in any case, blanks and quotes")
-        << QByteArray("[other]\nDefaultURL=@/wrong\n[bROWSER]\r\n\t defaultURL =  \"@/quoted?a=1\"  \r\n")
+        << QByteArray(
+               "[other]\nDefaultURL=@/wrong\n[bROWSER]\r\n\t defaultURL =  \"@/quoted?a=1\"  \r\n")
         << QByteArray("/quoted?a=1");
     QTest::newRow("query and fragment kept")
         << QByteArray("[Browser]\nDefaultURL=@/page?x=%2F%20&y#frag\n")

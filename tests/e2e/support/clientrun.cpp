@@ -19,7 +19,10 @@ QByteArray runTool(const QString &program, const QStringList &arguments, int tim
     return p.readAllStandardOutput().trimmed();
 }
 
-QByteArray xdo(const QStringList &arguments) { return runTool(QStringLiteral("xdotool"), arguments); }
+QByteArray xdo(const QStringList &arguments)
+{
+    return runTool(QStringLiteral("xdotool"), arguments);
+}
 
 QList<qulonglong> findWindows(const QString &titlePattern)
 {
@@ -46,9 +49,9 @@ QRect windowGeometry(qulonglong window)
 
 QByteArrayList windowStates(qulonglong window)
 {
-    const QByteArray out = runTool(QStringLiteral("xprop"),
-                                   {QStringLiteral("-id"), QString::number(window),
-                                    QStringLiteral("_NET_WM_STATE")});
+    const QByteArray out =
+        runTool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
     QByteArrayList states;
     const int eq = out.indexOf('=');
     if (eq >= 0)
@@ -83,7 +86,10 @@ ClientRun::~ClientRun()
     }
 }
 
-QString ClientRun::executable() const { return m_dir.filePath(QStringLiteral("kestrune")); }
+QString ClientRun::executable() const
+{
+    return m_dir.filePath(QStringLiteral("kestrune"));
+}
 
 void ClientRun::writeSettings(const QByteArray &ini)
 {
@@ -107,7 +113,8 @@ qulonglong ClientRun::waitForMainWindow(int timeoutMs)
     waitUntil(
         [&] {
             for (qulonglong w : findWindows(QStringLiteral("^Kestrune$"))) {
-                if (xdo({QStringLiteral("getwindowpid"), QString::number(w)}).toLongLong() == pid()) {
+                if (xdo({QStringLiteral("getwindowpid"), QString::number(w)}).toLongLong() ==
+                    pid()) {
                     m_window = w;
                     return true;
                 }

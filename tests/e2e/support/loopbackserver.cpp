@@ -13,7 +13,10 @@ QByteArray LoopbackServer::url(const QByteArray &path) const
     return "http://127.0.0.1:" + QByteArray::number(port()) + path;
 }
 
-int LoopbackServer::count(const QByteArray &path) const { return int(requestsFor(path).size()); }
+int LoopbackServer::count(const QByteArray &path) const
+{
+    return int(requestsFor(path).size());
+}
 
 QList<SeenRequest> LoopbackServer::requestsFor(const QByteArray &path) const
 {
@@ -61,13 +64,14 @@ void LoopbackServer::onConnection()
                     return;
                 }
                 const auto route = m_routes.constFind(request.path());
-                const Response response =
-                    route != m_routes.constEnd() ? *route : Response("not found", "text/plain", 404);
-                QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status)
-                                  + (response.status == 200 ? " OK" : " Other") + "\r\n"
-                                  + "Content-Type: " + response.contentType + "\r\n"
-                                  + "Content-Length: " + QByteArray::number(response.body.size())
-                                  + "\r\nCache-Control: no-store\r\n";
+                const Response response = route != m_routes.constEnd()
+                                              ? *route
+                                              : Response("not found", "text/plain", 404);
+                QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) +
+                                  (response.status == 200 ? " OK" : " Other") + "\r\n" +
+                                  "Content-Type: " + response.contentType + "\r\n" +
+                                  "Content-Length: " + QByteArray::number(response.body.size()) +
+                                  "\r\nCache-Control: no-store\r\n";
                 for (const QByteArray &h : response.extraHeaders)
                     head += h + "\r\n";
                 socket->write(head + "\r\n" + response.body);

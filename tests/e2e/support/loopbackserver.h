@@ -12,10 +12,16 @@
 // One HTTP request as the server saw it.
 struct SeenRequest {
     QByteArray method;
-    QByteArray target; // path and query, as sent
+    QByteArray target;                    // path and query, as sent
     QMap<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
-    QByteArray query() const { return target.indexOf('?') < 0 ? QByteArray() : target.mid(target.indexOf('?') + 1); }
+    QByteArray path() const
+    {
+        return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+    }
+    QByteArray query() const
+    {
+        return target.indexOf('?') < 0 ? QByteArray() : target.mid(target.indexOf('?') + 1);
+    }
 };
 
 struct Response {
@@ -42,7 +48,10 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QByteArray url(const QByteArray &path) const;
 
-    void serve(const QByteArray &path, const Response &response) { m_routes.insert(path, response); }
+    void serve(const QByteArray &path, const Response &response)
+    {
+        m_routes.insert(path, response);
+    }
     void serveHtml(const QByteArray &path, const QByteArray &html) { serve(path, Response{html}); }
 
     const QList<SeenRequest> &requests() const { return m_requests; }
