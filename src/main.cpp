@@ -5,6 +5,7 @@
 #include "app/quietmessages.h"
 #include "app/sessionend.h"
 #include "app/settings.h"
+#include "app/showrequest.h"
 #include "window/kestrune.h"
 
 #include <exception>
@@ -27,7 +28,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Kestrune->show();
+    showAsRequested(Kestrune, launcherShowRequest());
     const int code = app.exec();
 
     delete Kestrune;

@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_WIN)
+#include <iterator>
+#include <QDir>
+#include <windows.h>
+#endif
+
 #ifndef KESTRUNE_SERVICE_HOST
 #error "KESTRUNE_SERVICE_HOST must name the service's web host"
 #endif
@@ -49,7 +55,7 @@ QString settingsPath(const QString &exeName)
 
 void readSettingsFrom(const QString &path)
 {
-    DefaultURL = readProfileString(path, Section, QStringLiteral("DefaultURL"), defaultStartUrl());
+    DefaultURL = readString(path, QStringLiteral("DefaultURL"), defaultStartUrl());
     EnableRightClick = readBool(path, QStringLiteral("EnableRightClick"), false);
 }
 

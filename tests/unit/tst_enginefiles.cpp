@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 void touch(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -32,24 +33,38 @@ void TestEngineFiles::search_data()
     QTest::addColumn<QString>("resourcesOverride");
     QTest::addColumn<QString>("missing");
     const QString pak = "data/resources/qtwebengine_resources.pak";
-    QTest::newRow("installed") << QStringList{"libexec/QtWebEngineProcess", pak} << "" << "" << "";
+    QTest::newRow("installed") << QStringList{"libexec/QtWebEngineProcess", pak} << ""
+                               << ""
+                               << "";
     QTest::newRow("helper beside the executable")
-        << QStringList{"app/QtWebEngineProcess", "app/qtwebengine_resources.pak"} << "" << "" << "";
-    QTest::newRow("helper in the binaries folder") << QStringList{"bin/QtWebEngineProcess", pak} << ""
-                                                   << "" << "";
-    QTest::newRow("no helper") << QStringList{pak} << "" << "" << "QtWebEngineProcess";
+        << QStringList{"app/QtWebEngineProcess", "app/qtwebengine_resources.pak"} << ""
+        << ""
+        << "";
+    QTest::newRow("helper in the binaries folder")
+        << QStringList{"bin/QtWebEngineProcess", pak} << ""
+        << ""
+        << "";
+    QTest::newRow("no helper") << QStringList{pak} << ""
+                               << ""
+                               << "QtWebEngineProcess";
     QTest::newRow("override to a missing helper, even with one installed")
-        << QStringList{"libexec/QtWebEngineProcess", pak} << "nowhere/QtWebEngineProcess" << ""
+        << QStringList{"libexec/QtWebEngineProcess", pak} << "nowhere/QtWebEngineProcess"
+        << ""
         << "QtWebEngineProcess";
     QTest::newRow("override to a present helper")
-        << QStringList{"custom/helper", pak} << "custom/helper" << "" << "";
-    QTest::newRow("no resources") << QStringList{"libexec/QtWebEngineProcess"} << "" << ""
+        << QStringList{"custom/helper", pak} << "custom/helper"
+        << ""
+        << "";
+    QTest::newRow("no resources") << QStringList{"libexec/QtWebEngineProcess"} << ""
+                                  << ""
                                   << "qtwebengine_resources.pak";
     QTest::newRow("resources from their override")
-        << QStringList{"libexec/QtWebEngineProcess", "res/qtwebengine_resources.pak"} << "" << "res"
+        << QStringList{"libexec/QtWebEngineProcess", "res/qtwebengine_resources.pak"} << ""
+        << "res"
         << "";
     QTest::newRow("a folder is no helper") << QStringList{"libexec/QtWebEngineProcess/x", pak} << ""
-                                           << "" << "QtWebEngineProcess";
+                                           << ""
+                                           << "QtWebEngineProcess";
 }
 
 void TestEngineFiles::search()
@@ -63,7 +78,8 @@ void TestEngineFiles::search()
         touch(root.filePath(p));
     EngineSearch s;
     s.processOverride = processOverride.isEmpty() ? QString() : root.filePath(processOverride);
-    s.resourcesOverride = resourcesOverride.isEmpty() ? QString() : root.filePath(resourcesOverride);
+    s.resourcesOverride =
+        resourcesOverride.isEmpty() ? QString() : root.filePath(resourcesOverride);
     s.libraryExecutablesPath = root.filePath("libexec");
     s.binariesPath = root.filePath("bin");
     s.dataPath = root.filePath("data");

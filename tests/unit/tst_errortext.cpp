@@ -1,7 +1,7 @@
 // The texts of the two error boxes and what an escaped error says.
+#include "app/errorboxes.h"
 #include "app/errors.h"
 #include "app/errortext.h"
-#include "app/errorboxes.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -25,19 +25,32 @@ void TestErrorText::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Out of memory" << "Out of memory.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation") << "Stop!" << "Stop!";
-    QTest::newRow("closing parenthesis") << "(x)" << "(x)";
-    QTest::newRow("comma") << "a," << "a,";
-    QTest::newRow("hyphen sorts before the stop") << "a-" << "a-";
-    QTest::newRow("slash sorts after") << "a/" << "a/.";
-    QTest::newRow("digit") << "Code 5" << "Code 5.";
-    QTest::newRow("question mark") << "Why?" << "Why?.";
-    QTest::newRow("colon") << "Reason:" << "Reason:.";
-    QTest::newRow("space") << "trailing " << "trailing ";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("non-ASCII letter") << QString::fromUtf8("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9.");
+    QTest::newRow("letter") << "Out of memory"
+                            << "Out of memory.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("exclamation") << "Stop!"
+                                 << "Stop!";
+    QTest::newRow("closing parenthesis") << "(x)"
+                                         << "(x)";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("hyphen sorts before the stop") << "a-"
+                                                  << "a-";
+    QTest::newRow("slash sorts after") << "a/"
+                                       << "a/.";
+    QTest::newRow("digit") << "Code 5"
+                           << "Code 5.";
+    QTest::newRow("question mark") << "Why?"
+                                   << "Why?.";
+    QTest::newRow("colon") << "Reason:"
+                           << "Reason:.";
+    QTest::newRow("space") << "trailing "
+                           << "trailing ";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("non-ASCII letter")
+        << QString::fromUtf8("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9.");
 }
 
 void TestErrorText::fullStopRule()
@@ -49,13 +62,15 @@ void TestErrorText::fullStopRule()
 
 void TestErrorText::applicationErrorLayout()
 {
-    QCOMPARE(applicationErrorText("EOSError", "kestrune", 0x8f66, "System Error.  Code: 2.\nNo such file"),
+    QCOMPARE(applicationErrorText("EOSError", "kestrune", 0x8f66,
+                                  "System Error.  Code: 2.\nNo such file"),
              QString("Exception EOSError in module kestrune at 00008F66.\n"
                      "System Error.  Code: 2.\nNo such file.\n"));
     // The start-up box appends a stop to anything not already ending in one.
     QCOMPARE(applicationErrorText("EEngineError", "kestrune", 0xABCDEF12, "Stop!"),
              QString("Exception EEngineError in module kestrune at ABCDEF12.\nStop!.\n"));
-    QCOMPARE(applicationErrorText("E", "m", 0, "Ends."), QString("Exception E in module m at 00000000.\nEnds.\n"));
+    QCOMPARE(applicationErrorText("E", "m", 0, "Ends."),
+             QString("Exception E in module m at 00000000.\nEnds.\n"));
 }
 
 void TestErrorText::innermostMessage()
@@ -106,7 +121,8 @@ void TestErrorText::osErrorText()
     const EOSError e(2, "QtWebEngineProcess");
     QCOMPARE(e.code(), 2);
     QCOMPARE(QString::fromUtf8(e.className()), QString("EOSError"));
-    QCOMPARE(e.message(), QString("System Error.  Code: 2.\nNo such file or directory: QtWebEngineProcess"));
+    QCOMPARE(e.message(),
+             QString("System Error.  Code: 2.\nNo such file or directory: QtWebEngineProcess"));
 }
 
 void TestErrorText::addressLiesInThisModule()

@@ -28,7 +28,8 @@ void TestLayout::browserRectangle_data()
     QTest::newRow("normal, too narrow") << true << QSize(6, 100) << QRect(5, 33, 0, 63);
     QTest::newRow("other, height 32") << false << QSize(300, 32) << QRect(0, 33, 300, 0);
     QTest::newRow("other, too low") << false << QSize(300, 10) << QRect(0, 33, 300, 0);
-    QTest::newRow("other, one row below the client") << false << QSize(800, 600) << QRect(0, 33, 800, 568);
+    QTest::newRow("other, one row below the client")
+        << false << QSize(800, 600) << QRect(0, 33, 800, 568);
 }
 
 void TestLayout::browserRectangle()
@@ -73,7 +74,8 @@ void TestLayout::desktopCentre_data()
     QTest::newRow("two screens side by side") << QRect(0, 0, 3840, 1080) << QPoint(1395, 203);
     QTest::newRow("screen left of the primary") << QRect(-1280, 0, 3200, 1080) << QPoint(-205, 203);
     QTest::newRow("smaller than the window: clamped") << QRect(0, 0, 800, 600) << QPoint(0, 0);
-    QTest::newRow("clamped to a negative corner") << QRect(-100, -50, 900, 500) << QPoint(-100, -50);
+    QTest::newRow("clamped to a negative corner")
+        << QRect(-100, -50, 900, 500) << QPoint(-100, -50);
 }
 
 void TestLayout::desktopCentre()

@@ -27,10 +27,14 @@ void TestSettings::settingsPathBesideExecutable_data()
 {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("path");
-    QTest::newRow("absolute") << "/opt/kestrune/kestrune" << "/opt/kestrune/settings.ini";
-    QTest::newRow("root") << "/kestrune" << "/settings.ini";
-    QTest::newRow("folder with dots") << "/a.b/c d/kestrune" << "/a.b/c d/settings.ini";
-    QTest::newRow("no folder") << "kestrune" << "settings.ini";
+    QTest::newRow("absolute") << "/opt/kestrune/kestrune"
+                              << "/opt/kestrune/settings.ini";
+    QTest::newRow("root") << "/kestrune"
+                          << "/settings.ini";
+    QTest::newRow("folder with dots") << "/a.b/c d/kestrune"
+                                      << "/a.b/c d/settings.ini";
+    QTest::newRow("no folder") << "kestrune"
+                               << "settings.ini";
 }
 
 void TestSettings::settingsPathBesideExecutable()
@@ -47,17 +51,21 @@ void TestSettings::readSettings_data()
     QTest::addColumn<bool>("rightClick");
     const QString def = defaultStartUrl();
     QTest::newRow("no file") << QByteArray() << def << false;
-    QTest::newRow("no section") << QByteArray("[Other]\nDefaultURL=x\nEnableRightClick=1\n") << def << false;
-    QTest::newRow("both keys") << QByteArray("[Browser]\nDefaultURL=https://a/b\nEnableRightClick=-1\n")
+    QTest::newRow("no section") << QByteArray("[Other]\nDefaultURL=x\nEnableRightClick=1\n") << def
+                                << false;
+    QTest::newRow("both keys") << QByteArray(
+                                      "[Browser]\nDefaultURL=https://a/b\nEnableRightClick=-1\n")
                                << "https://a/b" << true;
-    QTest::newRow("present but empty") << QByteArray("[Browser]\nDefaultURL=\nEnableRightClick=\n")
-                                       << "" << false;
-    QTest::newRow("not a URL, kept") << QByteArray("[Browser]\nDefaultURL=  not a url \n") << "not a url"
-                                     << false;
-    QTest::newRow("word is no integer") << QByteArray("[Browser]\nEnableRightClick=yes\n") << def << false;
+    QTest::newRow("present but empty")
+        << QByteArray("[Browser]\nDefaultURL=\nEnableRightClick=\n") << "" << false;
+    QTest::newRow("not a URL, kept")
+        << QByteArray("[Browser]\nDefaultURL=  not a url \n") << "not a url" << false;
+    QTest::newRow("word is no integer")
+        << QByteArray("[Browser]\nEnableRightClick=yes\n") << def << false;
     QTest::newRow("hex") << QByteArray("[Browser]\nEnableRightClick=0x1f\n") << def << true;
     QTest::newRow("zero") << QByteArray("[Browser]\nEnableRightClick=-0\n") << def << false;
-    QTest::newRow("out of range") << QByteArray("[Browser]\nEnableRightClick=2147483648\n") << def << false;
+    QTest::newRow("out of range") << QByteArray("[Browser]\nEnableRightClick=2147483648\n") << def
+                                  << false;
 }
 
 void TestSettings::readSettings()
@@ -97,14 +105,22 @@ void TestSettings::urlFromText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("url");
-    QTest::newRow("plain") << "https://example.test/login" << "https://example.test/login";
-    QTest::newRow("blanks and controls around") << " \t\x01https://a.test/x \r\n" << "https://a.test/x";
-    QTest::newRow("tabs and breaks inside removed") << "https://a.te\tst/p\na\rth" << "https://a.test/path";
-    QTest::newRow("no scheme guessed") << "example.test/login" << "example.test/login";
-    QTest::newRow("other scheme kept") << "javascript:alert(1)" << "javascript:alert(1)";
-    QTest::newRow("file scheme kept") << "file:///etc/hostname" << "file:///etc/hostname";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("inner space encoded") << "http://a.test/a b" << "http://a.test/a%20b";
+    QTest::newRow("plain") << "https://example.test/login"
+                           << "https://example.test/login";
+    QTest::newRow("blanks and controls around") << " \t\x01https://a.test/x \r\n"
+                                                << "https://a.test/x";
+    QTest::newRow("tabs and breaks inside removed") << "https://a.te\tst/p\na\rth"
+                                                    << "https://a.test/path";
+    QTest::newRow("no scheme guessed") << "example.test/login"
+                                       << "example.test/login";
+    QTest::newRow("other scheme kept") << "javascript:alert(1)"
+                                       << "javascript:alert(1)";
+    QTest::newRow("file scheme kept") << "file:///etc/hostname"
+                                      << "file:///etc/hostname";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("inner space encoded") << "http://a.test/a b"
+                                         << "http://a.test/a%20b";
 }
 
 void TestSettings::urlFromText()

@@ -17,7 +17,8 @@
 #include <csignal>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 // Throws from its event handler, as a faulty handler would.
 class Thrower : public QObject
 {
