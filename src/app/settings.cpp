@@ -24,9 +24,24 @@ namespace
 {
 const QString Section = QStringLiteral("Browser");
 
+QString readString(const QString &path, const QString &key, const QString &def)
+{
+#if defined(Q_OS_WIN)
+    // The system's own reader, with room for 2047 characters and the null.
+    wchar_t buffer[ProfileValueMaxLength + 1];
+    const DWORD copied = GetPrivateProfileStringW(
+        reinterpret_cast<LPCWSTR>(Section.utf16()), reinterpret_cast<LPCWSTR>(key.utf16()),
+        reinterpret_cast<LPCWSTR>(def.utf16()), buffer, DWORD(std::size(buffer)),
+        reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
+    return QString::fromWCharArray(buffer, int(copied));
+#else
+    return readProfileString(path, Section, key, def);
+#endif
+}
+
 bool readBool(const QString &path, const QString &key, bool def)
 {
-    return StrToIntDef(readProfileString(path, Section, key, QString()), def ? 1 : 0) != 0;
+    return StrToIntDef(readString(path, key, QString()), def ? 1 : 0) != 0;
 }
 } // namespace
 
