@@ -3,6 +3,8 @@
 #include "errorboxes.h"
 #include "window/kestrune.h"
 
+#include <QIcon>
+
 #include <exception>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -10,6 +12,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // Only the quit mark or the session's end stop the client, never the last
     // window closing.
     setQuitOnLastWindowClosed(false);
+
+    QIcon icon;
+    for (int size : {16, 32, 48, 72})
+        icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -3,12 +3,14 @@
 #include "app/application.h"
 #include "app/errorboxes.h"
 #include "app/settings.h"
+#include "captioncontrol.h"
 #include "chromium.h"
 #include "layout.h"
 #include "popupwindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWebEngineProfile>
@@ -27,10 +29,34 @@ QRect virtualDesktop()
         desktop = desktop.united(screen->geometry());
     return desktop;
 }
+
+CaptionControl *captionMark(const QString &text, QWidget *parent)
+{
+    auto *mark = new CaptionControl(text, parent);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(19);
+    font.setStyleHint(QFont::SansSerif); // where Tahoma is absent
+    mark->setFont(font);
+    QPalette palette = mark->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    mark->setPalette(palette);
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setCursor(Qt::PointingHandCursor);
+    return mark;
+}
+
+CaptionControl *captionImage(const QString &picture, QWidget *parent)
+{
+    auto *image = new CaptionControl(parent);
+    image->setPixmap(QPixmap(picture));
+    image->setCursor(Qt::PointingHandCursor);
+    return image;
+}
 } // namespace
 
 TKestrune::TKestrune(QWidget *parent)
-    : QWidget(parent), m_profile(new QWebEngineProfile(this)) // no storage name: off the record
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint),
+      m_profile(new QWebEngineProfile(this)) // no storage name: off the record
 {
     Kestrune = this;
     setObjectName(QStringLiteral("Kestrune"));
@@ -46,10 +72,27 @@ TKestrune::TKestrune(QWidget *parent)
             Chromium1ContextMenuCommand(Sender, command, Result);
         },
         this);
-    Chromium1->setGeometry(5, CaptionHeight, 1040, 638);
-    Chromium1->Load(QStringLiteral("about:blank"));
+    Label1 = captionMark(QStringLiteral("x"), this);
+    LogoImage = new CaptionControl(this);
+    LogoImage->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    Label2 = captionMark(QStringLiteral("_"), this);
+    ResizeBtn = new QWidget(this);
+    ResizeBtn->setCursor(Qt::SizeFDiagCursor);
+    ResizeBtn->installEventFilter(this);
+    MaximizeBtn = captionImage(QStringLiteral(":/pictures/maximize.png"), this);
+    RestoreBtn = captionImage(QStringLiteral(":/pictures/restore.png"), this);
+    RestoreBtn->hide();
+    // The browser lies above every drawn control, the grip's corner included.
+    Chromium1->raise();
+
+    connect(Label1, &CaptionControl::clicked, this, [this] { Close(Label1); });
+    connect(Label2, &CaptionControl::clicked, this, [this] { Minimize(Label2); });
+    connect(MaximizeBtn, &CaptionControl::clicked, this, [this] { Restore(MaximizeBtn); });
+    connect(RestoreBtn, &CaptionControl::clicked, this, [this] { Restore(RestoreBtn); });
 
     setGeometry(QRect(desktopCentre(virtualDesktop(), StartClientSize), StartClientSize));
+    FormResize(this);
+    Chromium1->Load(QStringLiteral("about:blank"));
 
     guarded([this] { FormCreate(this); });
     Chromium1->setFocus();
@@ -83,7 +126,44 @@ void TKestrune::FormResize(QObject *)
 {
     const bool normal =
         !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    Chromium1->setGeometry(windowLayout(normal, width(), height()).browser);
+    const WindowLayout l = windowLayout(normal, width(), height());
+    LogoImage->setGeometry(l.logo);
+    Label2->setGeometry(l.minimizeMark);
+    MaximizeBtn->setGeometry(l.maximizeImage);
+    RestoreBtn->setGeometry(l.restoreImage);
+    Label1->setGeometry(l.quitMark);
+    ResizeBtn->setGeometry(l.grip);
+    Chromium1->setGeometry(l.browser);
+    MaximizeBtn->setVisible(l.maximizeShown);
+    RestoreBtn->setVisible(!l.maximizeShown);
+}
+
+void TKestrune::Restore(QObject *)
+{
+    if (windowState() & Qt::WindowMaximized)
+        showNormal();
+    else
+        showMaximized();
+}
+
+void TKestrune::Minimize(QObject *)
+{
+    TApplication::Minimize();
+}
+
+void TKestrune::Close(QObject *)
+{
+    TApplication::Terminate();
+}
+
+void TKestrune::MoveWindow(QObject *, Qt::MouseButton Button, const QPoint &globalPos)
+{
+    m_drag.press(this, WindowDrag::Kind::Move, Button, globalPos);
+}
+
+void TKestrune::Resize(QObject *, Qt::MouseButton Button, const QPoint &globalPos)
+{
+    m_drag.press(this, WindowDrag::Kind::SizeBottomRight, Button, globalPos);
 }
 
 void TKestrune::Chromium1ContextMenuCommand(QObject *, QAction *, bool &Result)
@@ -113,8 +193,53 @@ void TKestrune::changeEvent(QEvent *event)
 
 void TKestrune::closeEvent(QCloseEvent *event)
 {
-    // Until the window draws its own caption, a close from the window manager
-    // ends the client.
-    event->ignore();
-    TApplication::Terminate();
+    bool CanClose = true;
+    FormCloseQuery(this, CanClose);
+    if (!CanClose)
+        event->ignore();
+}
+
+void TKestrune::mousePressEvent(QMouseEvent *event)
+{
+    MoveWindow(this, event->button(), event->globalPosition().toPoint());
+}
+
+void TKestrune::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The double-click toggles first, then counts as the press it also is.
+    if (event->button() == Qt::LeftButton)
+        Restore(this);
+    MoveWindow(this, event->button(), event->globalPosition().toPoint());
+}
+
+void TKestrune::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag.move(event->globalPosition().toPoint());
+}
+
+void TKestrune::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag.release(event->button());
+}
+
+bool TKestrune::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ResizeBtn)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        Resize(ResizeBtn, e->button(), e->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+        m_drag.move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_drag.release(static_cast<QMouseEvent *>(event)->button());
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "windowdrag.h"
+
 #include <QWidget>
 
+class CaptionControl;
 class QAction;
 class QWebEngineProfile;
 class TChromium;
 
-// The main window: the browser below the caption strip.
+// The main window: a frameless window with its own caption strip (logo, "_",
+// maximize or restore image, "x"), an invisible sizing grip in the
+// bottom-right corner, and the browser below the strip. Only "x" ends it.
 class TKestrune : public QWidget
 {
     Q_OBJECT
@@ -15,13 +20,27 @@ public:
     ~TKestrune() override;
 
     TChromium *Chromium1 = nullptr;
+    CaptionControl *Label1 = nullptr; // "x"
+    CaptionControl *LogoImage = nullptr;
+    CaptionControl *Label2 = nullptr; // "_"
+    QWidget *ResizeBtn = nullptr;
+    CaptionControl *MaximizeBtn = nullptr;
+    CaptionControl *RestoreBtn = nullptr;
 
     // Reads the settings and hands the start URL to the browser.
     void FormCreate(QObject *Sender);
     // The window's close query: refuses every close request.
     void FormCloseQuery(QObject *Sender, bool &CanClose);
-    // Lays the browser out for the current state and size.
+    // Lays the controls out for the current state and size.
     void FormResize(QObject *Sender);
+    // Toggles between normal and maximized.
+    void Restore(QObject *Sender);
+    void Minimize(QObject *Sender);
+    // Ends the application without a close query.
+    void Close(QObject *Sender);
+    // A press on the background starts moving the window; on the grip, sizing it.
+    void MoveWindow(QObject *Sender, Qt::MouseButton Button, const QPoint &globalPos);
+    void Resize(QObject *Sender, Qt::MouseButton Button, const QPoint &globalPos);
     // Answers a command picked from a browser's context menu: Result true
     // suppresses it.
     void Chromium1ContextMenuCommand(QObject *Sender, QAction *command, bool &Result);
@@ -31,9 +50,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWebEngineProfile *m_profile;
+    WindowDrag m_drag;
 };
 
 // The one main window, set while it is being made.

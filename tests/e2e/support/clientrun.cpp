@@ -176,10 +176,37 @@ void requestClose(qulonglong window)
                                        QStringLiteral("0x%1").arg(window, 0, 16)});
 }
 
+void clickAt(const QPoint &screenPos, int button)
+{
+    xdo({QStringLiteral("mousemove"), QString::number(screenPos.x()),
+         QString::number(screenPos.y())});
+    xdo({QStringLiteral("click"), QString::number(button)});
+}
+
+void dragBy(const QPoint &from, const QPoint &by, int button)
+{
+    xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    xdo({QStringLiteral("mousedown"), QString::number(button)});
+    // In steps, as a hand moves, so that the drag distance is crossed on the way.
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + by * i / steps;
+        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(20);
+    }
+    QTest::qWait(100);
+    xdo({QStringLiteral("mouseup"), QString::number(button)});
+}
+
+QPoint quitMarkCentre(const QRect &window)
+{
+    return window.topLeft() + QPoint(window.width() - 19 + 4, 2 + 11);
+}
+
 int quitClient(ClientRun &client)
 {
     if (!client.mainWindow() && !client.waitForMainWindow())
         return -1;
-    requestClose(client.mainWindow());
+    clickAt(quitMarkCentre(client.geometry()));
     return client.waitForExit();
 }

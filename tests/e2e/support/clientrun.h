@@ -86,5 +86,13 @@ template <typename P> bool waitUntil(P predicate, int timeoutMs)
 // Asks the window manager to close window, as its close command does.
 void requestClose(qulonglong window);
 
-// Ends the client as a person does and gives its exit code.
+// A click of button at a point of the screen.
+void clickAt(const QPoint &screenPos, int button = 1);
+// Presses button at from, moves the pointer by by in steps, and releases it.
+void dragBy(const QPoint &from, const QPoint &by, int button = 1);
+
+// The middle of the quit mark "x" of a main window at window.
+QPoint quitMarkCentre(const QRect &window);
+
+// Ends the client as a person does, with its quit mark, and gives its exit code.
 int quitClient(ClientRun &client);

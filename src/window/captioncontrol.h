@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+// A mark or picture of the caption strip. It takes every press, so that none
+// reaches the window's background and starts a move, and reports a click: a
+// press and a release of the left button inside it.
+class CaptionControl : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    bool m_leftPressed = false;
+};
