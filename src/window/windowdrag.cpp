@@ -34,9 +34,6 @@ void WindowDrag::press(QWidget *window, Kind kind, Qt::MouseButton button, const
     m_pressPos = globalPos;
     m_startGeometry = window->geometry();
     m_state = State::Pending;
-    // Sizing has no double-click to keep apart: the window system takes it at once.
-    if (kind == Kind::SizeBottomRight && button == Qt::LeftButton && startSystemDrag())
-        m_state = State::Idle;
 }
 
 bool WindowDrag::startSystemDrag()

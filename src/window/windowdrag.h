@@ -8,12 +8,12 @@ class QWidget;
 // An interactive move or sizing of a top-level window from a mouse press.
 // Where the client may place its own window, the window follows the pointer
 // itself until the pressed button is released, for every button: an X11
-// window manager's move takes the pointer (a double-click would no longer
-// reach the window) and, started late, leaves the window trailing the pointer.
-// The move starts once the pointer has travelled the drag distance, so that a
-// double-click stays a double-click. Sizing with the left button, which has no
-// double-click to keep apart, is the window system's; on Wayland, where a
-// client cannot place its window, so is the left button's move.
+// window manager's own move or sizing takes the pointer (a double-click would
+// no longer reach the window), and the motion before its grab is lost, so the
+// window would trail the pointer. Nothing happens until the pointer has
+// travelled the drag distance, so that a double-click stays a double-click.
+// On Wayland, where a client cannot place its window, the window system moves
+// or sizes it, for the left button only.
 class WindowDrag
 {
 public:

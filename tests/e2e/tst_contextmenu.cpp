@@ -19,6 +19,9 @@ bool pickReloadFromContextMenu(const QPoint &at)
     const QRect probe(at + QPoint(30, 8), QSize(1, 1));
     if (!waitUntil([&] { return grabScreen(probe).pixel(0, 0) != White; }, 5000))
         return false;
+    // The menu keeps the system's look: the caption strip's colour stays out.
+    if (grabScreen(probe).pixel(0, 0) == qRgb(0x23, 0x81, 0xDE))
+        return false;
     xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     return waitUntil([&] { return grabScreen(probe).pixel(0, 0) == White; }, 5000);
 }

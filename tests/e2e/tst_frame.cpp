@@ -134,8 +134,16 @@ void TestFrame::firstShow()
     QVERIFY2(extents.endsWith("= 0, 0, 0, 0"),
              extents.constData()); // no frame of the window manager's
     QVERIFY(!f.maximized());
-    const QString problem = layoutProblem(f.client.grab(), true);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The taskbar entry shows the product's icon at its four sizes.
+    const QByteArray icon = runTool(QStringLiteral("xprop"),
+                                    {QStringLiteral("-id"), QString::number(f.client.mainWindow()),
+                                     QStringLiteral("_NET_WM_ICON")});
+    for (const char *size : {"16 x 16", "32 x 32", "48 x 48", "72 x 72"})
+        QVERIFY2(icon.contains(QByteArray("Icon (") + size + "):"), size);
+    QString problem;
+    QVERIFY2(
+        waitUntil([&] { return (problem = layoutProblem(f.client.grab(), true)).isEmpty(); }, 5000),
+        qPrintable(problem));
     QCOMPARE(quitClient(f.client), 0);
     QCOMPARE(f.client.standardError(), QByteArray());
 }
@@ -178,7 +186,8 @@ void TestFrame::maximizeAndRestore()
         return waitUntil([&] { return f.server.count("/down") > 0; }, 300);
     }));
     QCOMPARE(f.server.requestsFor("/down").first().query(),
-             QByteArray::number(Screen.width() - 2) + ',' + QByteArray::number(Screen.height() - 2 - 33));
+             QByteArray::number(Screen.width() - 2) + ',' +
+                 QByteArray::number(Screen.height() - 2 - 33));
     QCOMPARE(f.geometry(), QRect(QPoint(0, 0), Screen));
 
     toggle(f.at(Screen.width() - 33, 17));
