@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "captioncontrol.h"
 #include "chromium.h"
+#include "crashrecovery.h"
 #include "layout.h"
 #include "popupwindow.h"
 
@@ -93,6 +94,9 @@ TKestrune::TKestrune(QWidget *parent)
     setGeometry(QRect(desktopCentre(virtualDesktop(), StartClientSize), StartClientSize));
     FormResize(this);
     Chromium1->Load(QStringLiteral("about:blank"));
+
+    // A page whose renderer dies is loaded again rather than left grey.
+    new CrashRecovery(Chromium1, [] { return DefaultURL; });
 
     guarded([this] { FormCreate(this); });
     Chromium1->setFocus();

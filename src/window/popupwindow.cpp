@@ -1,6 +1,7 @@
 #include "popupwindow.h"
 
 #include "app/errorboxes.h"
+#include "crashrecovery.h"
 
 #include <QVBoxLayout>
 
@@ -13,6 +14,8 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     resize(800, 600);
+
+    new CrashRecovery(m_view, [] { return QString(); });
 
     QWebEnginePage *page = m_view->page();
     connect(page, &QWebEnginePage::titleChanged, this,

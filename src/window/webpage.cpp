@@ -4,7 +4,15 @@
 #include "chromium.h"
 #include "popupwindow.h"
 
-TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+{
+    // Camera, microphone, location, notifications and the rest are refused at
+    // once, so that the page hears the answer instead of waiting for ever.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) {
+                guarded([&] { setFeaturePermission(origin, feature, PermissionDeniedByUser); });
+            });
+}
 
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
 {

@@ -1,0 +1,98 @@
+// The window outlives a page whose render process dies, and stops reloading a
+// page that keeps dying.
+#include "clientrun.h"
+#include "loopbackserver.h"
+#include "pages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+
+namespace
+{
+QByteArray commandLine(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 parentOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray s = f.readAll();
+    return s.mid(s.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// The engine's render processes below the client: forks of its sandboxed
+// zygote, which keep the zygote's command line.
+QList<qint64> renderers(const ClientRun &client)
+{
+    QList<qint64> found;
+    for (qint64 pid : client.processTree()) {
+        const QByteArray parent = commandLine(parentOf(pid));
+        if (commandLine(pid).contains("--type=renderer")
+            || (parent.contains("--type=zygote") && !parent.contains("--no-zygote-sandbox")))
+            found << pid;
+    }
+    return found;
+}
+
+bool killRenderers(const ClientRun &client)
+{
+    const QList<qint64> pids = renderers(client);
+    for (qint64 pid : pids)
+        ::kill(pid_t(pid), SIGKILL);
+    return !pids.isEmpty();
+}
+} // namespace
+
+class TestResilience : public QObject
+{
+    Q_OBJECT
+private slots:
+    void deadRendererIsReplaced();
+};
+
+void TestResilience::deadRendererIsReplaced()
+{
+    LoopbackServer server;
+    server.serveHtml("/start", colouredPage("#00ff00"));
+    ClientRun client;
+    client.writeSettings("[Browser]\nDefaultURL=" + server.url("/start") + "\n");
+    QVERIFY(client.start());
+    QVERIFY(client.waitForMainWindow());
+    QVERIFY(waitUntil([&] { return server.count("/painted") == 1; }));
+
+    // The first two deaths: the page is loaded again, and shows.
+    for (int loads = 2; loads <= 3; ++loads) {
+        QVERIFY(killRenderers(client));
+        QVERIFY(waitUntil([&] { return server.count("/painted") == loads; }));
+        QCOMPARE(server.count("/start"), loads);
+        QVERIFY(client.running());
+    }
+
+    // The third within a minute: the built-in page, no further load.
+    QVERIFY(killRenderers(client));
+    const QPoint centre(5 + 520, 33 + 319);
+    QVERIFY(waitUntil(
+        [&] { return client.grab().pixel(centre + QPoint(0, -150)) == qRgb(0x23, 0x81, 0xDE); }));
+    QTest::qWait(1000);
+    QCOMPARE(server.count("/start"), 3);
+    QCOMPARE(findWindows(QStringLiteral("^Kestrune$")), QList<qulonglong>{client.mainWindow()});
+
+    // Its one button tries again.
+    QVERIFY(waitUntil([&] {
+        clickAt(client.geometry().topLeft() + centre + QPoint(0, 46));
+        return waitUntil([&] { return server.count("/start") == 4; }, 500);
+    }));
+    QVERIFY(waitUntil([&] { return server.count("/painted") == 4; }));
+    QCOMPARE(quitClient(client), 0);
+    QCOMPARE(client.standardError(), QByteArray());
+}
+
+QTEST_MAIN(TestResilience)
+#include "tst_resilience.moc"
