@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
 {
     installQuietMessageHandler();
     prepareEngineEnvironment();
+    // The client writes no files, compiled shaders included.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);
 
     SessionEnd sessionEnd;

@@ -4,6 +4,8 @@
 #include "chromium.h"
 #include "popupwindow.h"
 
+#include <QAuthenticator>
+
 TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
     // Camera, microphone, location, notifications and the rest are refused at
@@ -11,6 +13,14 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, Feature feature) {
                 guarded([&] { setFeaturePermission(origin, feature, PermissionDeniedByUser); });
+            });
+    // Nobody here can answer a login challenge: a null authenticator cancels it.
+    // Left alone, the engine answers with empty credentials, again and again.
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
+                *authenticator = QAuthenticator();
             });
 }
 

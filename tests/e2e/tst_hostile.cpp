@@ -1,0 +1,252 @@
+// A page that tries what a hostile page tries: pop-ups, downloads, requests for
+// devices and credentials, odd start addresses. The client refuses as a
+// browser does, writes nothing to disk, and its window stays and answers.
+#include "clientrun.h"
+#include "loopbackserver.h"
+#include "pages.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+namespace
+{
+// Every file below dir, relative to it.
+QStringList filesBelow(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Sums the proportional set size of the processes, in kB.
+qint64 pssKb(const QList<qint64> &pids)
+{
+    qint64 total = 0;
+    for (qint64 pid : pids) {
+        QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return total;
+}
+
+// The X windows the client owns, mapped or not.
+int windowCount(const ClientRun &client)
+{
+    return int(
+        xdo({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(client.pid())})
+            .split('\n')
+            .size());
+}
+
+const QByteArray OpenButton =
+    "<button id=b style='position:fixed;left:0;top:0;width:300px;height:100px'>open</button>";
+
+// The client, with a home and XDG folders of its own that start empty.
+struct Fixture {
+    LoopbackServer server;
+    ClientRun client;
+    QTemporaryDir home;
+    bool start(const QByteArray &startPath)
+    {
+        for (const char *var :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+            const QString dir = home.filePath(QString::fromLatin1(var));
+            QDir().mkpath(dir);
+            client.environment().insert(QString::fromLatin1(var), dir);
+        }
+        client.writeSettings("[Browser]\nDefaultURL=" + server.url(startPath) + "\n");
+        return client.start() && client.waitForMainWindow();
+    }
+    QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
+};
+} // namespace
+
+class TestHostile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void popupWithoutGestureIsBlocked();
+    void hundredPopupsComeAndGo();
+    void downloadIsRefusedAndNothingIsWritten();
+    void permissionsAreRefused();
+    void credentialsAreNotAskedFor();
+    void oddStartAddressesGoToTheEngine_data();
+    void oddStartAddressesGoToTheEngine();
+};
+
+void TestHostile::popupWithoutGestureIsBlocked()
+{
+    Fixture f;
+    f.server.serveHtml(
+        "/start",
+        colouredPage("white", OpenButton + "<script>window.open('/auto');"
+                                           "b.onclick = () => window.open('/clicked');</script>"));
+    f.server.serveHtml("/auto", "<title>Auto</title>");
+    f.server.serveHtml("/clicked", "<title>Clicked</title>");
+    QVERIFY(f.start("/start"));
+    QVERIFY(waitUntil([&] { return f.server.count("/painted") > 0; }));
+    QVERIFY(waitUntil([&] {
+        clickAt(f.page(100, 50));
+        return waitUntil([&] { return f.server.count("/clicked") > 0; }, 500);
+    }));
+    QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("^Clicked$")).isEmpty(); }));
+    QCOMPARE(f.server.count("/auto"), 0);
+    QVERIFY(findWindows(QStringLiteral("^Auto$")).isEmpty());
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestHostile::hundredPopupsComeAndGo()
+{
+    Fixture f;
+    f.server.serveHtml("/start",
+                       colouredPage("white", OpenButton +
+                                                 "<script>let n = 0;"
+                                                 "b.onclick = () => window.open('/popup?' + (++n), "
+                                                 "'_blank', 'width=300,height=200');</script>"));
+    // Every other pop-up closes itself; the window manager closes the rest.
+    f.server.serveHtml("/popup", "<title>Popup</title><script>if (+location.search.slice(1) % 2)"
+                                 " setTimeout(() => window.close(), 50);</script>");
+    QVERIFY(f.start("/start"));
+    QVERIFY(waitUntil([&] { return f.server.count("/painted") > 0; }));
+    const int baseWindows = windowCount(f.client);
+    qint64 settledPss = 0;
+    for (int i = 1; i <= 100; ++i) {
+        QVERIFY2(waitUntil([&] {
+                     clickAt(f.page(100, 50));
+                     return waitUntil([&] { return f.server.count("/popup") == i; }, 1000);
+                 }),
+                 qPrintable(QStringLiteral("pop-up %1").arg(i)));
+        QCOMPARE(f.server.count("/popup"), i); // one click, one pop-up
+        QList<qulonglong> popups;
+        if (i % 2 == 0) {
+            QVERIFY(waitUntil(
+                [&] { return !(popups = findWindows(QStringLiteral("^Popup$"))).isEmpty(); }));
+            runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
+                                               QStringLiteral("0x%1").arg(popups.first(), 0, 16)});
+        }
+        QVERIFY(waitUntil([&] { return findWindows(QStringLiteral("^Popup$")).isEmpty(); }));
+        if (i == 10) {
+            QTest::qWait(1000);
+            settledPss = pssKb(f.client.processTree());
+        }
+    }
+    QVERIFY(waitUntil([&] { return windowCount(f.client) <= baseWindows; }, 5000));
+    QTest::qWait(1000);
+    // Closed pop-ups are freed: ninety more leave the memory about where ten did.
+    const qint64 growth = pssKb(f.client.processTree()) - settledPss;
+    QVERIFY2(growth < 60 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(growth)));
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestHostile::downloadIsRefusedAndNothingIsWritten()
+{
+    Fixture f;
+    f.server.serveHtml(
+        "/start",
+        colouredPage(
+            "white",
+            "<a id=d href='/file.bin' download "
+            "style='position:fixed;left:0;top:0;width:300px;height:100px;display:block'>get</a>"));
+    Response file(QByteArray(100000, 'k'), "application/octet-stream");
+    file.extraHeaders << "Content-Disposition: attachment; filename=file.bin";
+    f.server.serve("/file.bin", file);
+    QVERIFY(f.start("/start"));
+    QVERIFY(waitUntil([&] { return f.server.count("/painted") > 0; }));
+    QVERIFY(waitUntil([&] {
+        clickAt(f.page(100, 50));
+        return waitUntil([&] { return f.server.count("/file.bin") > 0; }, 500);
+    }));
+    QTest::qWait(1500);
+    QVERIFY(f.client.running());
+    QCOMPARE(quitClient(f.client), 0);
+    // Neither the home nor the client's own folder gained anything.
+    // The one writer there is the graphics driver's shader cache (Mesa), not the client.
+    QStringList written = filesBelow(f.home.path());
+    written.removeIf(
+        [](const QString &p) { return p.startsWith("XDG_CACHE_HOME/mesa_shader_cache/"); });
+    QCOMPARE(written, QStringList());
+    QCOMPARE(filesBelow(f.client.folder()), (QStringList{"kestrune", "settings.ini"}));
+}
+
+void TestHostile::permissionsAreRefused()
+{
+    Fixture f;
+    f.server.serveHtml(
+        "/start",
+        colouredPage(
+            "white",
+            "<script>"
+            "navigator.geolocation.getCurrentPosition(() => fetch('/answer?geo=granted'),"
+            "  e => fetch('/answer?geo=' + e.code));"
+            "Notification.requestPermission().then(p => fetch('/answer?notify=' + p));"
+            "navigator.mediaDevices.getUserMedia({audio: true, video: true})"
+            "  .then(() => fetch('/answer?media=granted'), e => fetch('/answer?media=' + e.name));"
+            "</script>"));
+    QVERIFY(f.start("/start"));
+    QVERIFY(waitUntil([&] { return f.server.count("/answer") == 3; }));
+    QStringList answers;
+    for (const SeenRequest &r : f.server.requestsFor("/answer"))
+        answers << QString::fromLatin1(r.query());
+    answers.sort();
+    // Code 1 is PERMISSION_DENIED. Without devices here, media may fail before
+    // it is asked for; either way it is not granted.
+    QCOMPARE(answers.size(), 3);
+    QCOMPARE(answers[0], QString("geo=1"));
+    QVERIFY2(answers[1] == "media=NotAllowedError" || answers[1] == "media=NotFoundError",
+             qPrintable(answers[1]));
+    QCOMPARE(answers[2], QString("notify=denied"));
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestHostile::credentialsAreNotAskedFor()
+{
+    Fixture f;
+    Response challenge("<title>Denied</title>no entry", "text/html", 401);
+    challenge.extraHeaders << "WWW-Authenticate: Basic realm=\"service\"";
+    f.server.serve("/private", challenge);
+    QVERIFY(f.start("/private"));
+    QVERIFY(waitUntil([&] { return f.server.count("/private") > 0; }));
+    QTest::qWait(1500);
+    // No dialog, no second try with credentials.
+    QCOMPARE(f.server.count("/private"), 1);
+    QCOMPARE(f.server.requestsFor("/private").first().headers.value("authorization"), QByteArray());
+    QCOMPARE(findWindows(QStringLiteral(".")), QList<qulonglong>{f.client.mainWindow()});
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestHostile::oddStartAddressesGoToTheEngine_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::newRow("script") << QByteArray("javascript:document.title='Script'");
+    QTest::newRow("local file") << QByteArray("file:///etc/hostname");
+    QTest::newRow("no scheme") << QByteArray("127.0.0.1/start");
+    QTest::newRow("unknown scheme") << QByteArray("kestrune-unknown://x");
+}
+
+void TestHostile::oddStartAddressesGoToTheEngine()
+{
+    QFETCH(QByteArray, address);
+    ClientRun client;
+    client.writeSettings("[Browser]\nDefaultURL=" + address + "\n");
+    QVERIFY(client.start());
+    QVERIFY(client.waitForMainWindow());
+    QTest::qWait(1500);
+    // The window answers: a drag on its strip moves it, its quit mark ends it.
+    const QRect before = client.geometry();
+    dragBy(before.topLeft() + QPoint(500, 15), QPoint(40, 30));
+    QVERIFY(waitUntil([&] { return client.geometry() == before.translated(40, 30); }, 5000));
+    QCOMPARE(quitClient(client), 0);
+    QCOMPARE(client.standardError(), QByteArray());
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
