@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 
 namespace
@@ -79,6 +83,7 @@ private slots:
     void downloadIsRefusedAndNothingIsWritten();
     void permissionsAreRefused();
     void credentialsAreNotAskedFor();
+    void invalidCertificateIsRefused();
     void oddStartAddressesGoToTheEngine_data();
     void oddStartAddressesGoToTheEngine();
 };
@@ -221,6 +226,41 @@ void TestHostile::credentialsAreNotAskedFor()
     QCOMPARE(f.server.requestsFor("/private").first().headers.value("authorization"), QByteArray());
     QCOMPARE(findWindows(QStringLiteral(".")), QList<qulonglong>{f.client.mainWindow()});
     QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestHostile::invalidCertificateIsRefused()
+{
+    QTemporaryDir keys;
+    const QString cert = keys.filePath("cert.pem"), key = keys.filePath("key.pem");
+    runTool(QStringLiteral("openssl"),
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+             "/CN=127.0.0.1", "-keyout", key, "-out", cert},
+            30000);
+    QFile certFile(cert), keyFile(key);
+    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    QSslServer secure;
+    secure.setSslConfiguration(tls);
+    int handshakes = 0, completed = 0;
+    connect(&secure, &QSslServer::startedEncryptionHandshake, this, [&] { ++handshakes; });
+    connect(&secure, &QSslServer::pendingConnectionAvailable, this, [&] {
+        ++completed; // only once the browser has accepted the certificate
+        while (QTcpSocket *s = secure.nextPendingConnection())
+            s->deleteLater();
+    });
+    QVERIFY(secure.listen(QHostAddress::LocalHost, 0));
+
+    ClientRun client;
+    client.writeSettings("[Browser]\nDefaultURL=https://127.0.0.1:" +
+                         QByteArray::number(secure.serverPort()) + "/secure\n");
+    QVERIFY(client.start());
+    QVERIFY(client.waitForMainWindow());
+    QVERIFY(waitUntil([&] { return handshakes > 0; }));
+    QTest::qWait(1500);
+    QCOMPARE(completed, 0);
+    QCOMPARE(quitClient(client), 0);
 }
 
 void TestHostile::oddStartAddressesGoToTheEngine_data()
