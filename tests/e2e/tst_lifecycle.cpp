@@ -53,14 +53,7 @@ void TestLifecycle::sessionEndTearsDown()
 
     ::kill(pid_t(client.pid()), SIGTERM);
     QCOMPARE(client.waitForExit(), 0);
-    QVERIFY(waitUntil(
-        [&] {
-            for (qint64 p : tree)
-                if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(p)))
-                    return false;
-            return true;
-        },
-        5000));
+    QVERIFY(waitUntil([&] { return processesGone(tree); }, 5000));
     QCOMPARE(client.standardOutput(), QByteArray());
     QCOMPARE(client.standardError(), QByteArray());
 }

@@ -12,21 +12,6 @@
 
 namespace
 {
-QByteArray commandLine(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-qint64 parentOf(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray s = f.readAll();
-    return s.mid(s.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
-}
-
 // The engine's render processes below the client: forks of its sandboxed
 // zygote, which keep the zygote's command line.
 QList<qint64> renderers(const ClientRun &client)
@@ -34,8 +19,8 @@ QList<qint64> renderers(const ClientRun &client)
     QList<qint64> found;
     for (qint64 pid : client.processTree()) {
         const QByteArray parent = commandLine(parentOf(pid));
-        if (commandLine(pid).contains("--type=renderer")
-            || (parent.contains("--type=zygote") && !parent.contains("--no-zygote-sandbox")))
+        if (commandLine(pid).contains("--type=renderer") ||
+            (parent.contains("--type=zygote") && !parent.contains("--no-zygote-sandbox")))
             found << pid;
     }
     return found;

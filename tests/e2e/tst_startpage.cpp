@@ -52,14 +52,7 @@ void TestStartPage::firstShowAndSilentRun()
     const QList<qint64> tree = client.processTree();
     QVERIFY2(tree.size() > 1, "the engine runs in processes of its own");
     QCOMPARE(quitClient(client), 0);
-    QVERIFY(waitUntil(
-        [&] {
-            for (qint64 p : tree)
-                if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(p)))
-                    return false;
-            return true;
-        },
-        5000));
+    QVERIFY(waitUntil([&] { return processesGone(tree); }, 5000));
     QCOMPARE(client.standardOutput(), QByteArray());
     QCOMPARE(client.standardError(), QByteArray());
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -125,26 +126,43 @@ qulonglong ClientRun::waitForMainWindow(int timeoutMs)
     return m_window;
 }
 
+QByteArray commandLine(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 parentOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // The command name may hold spaces; the fields after it are plain.
+    const QByteArray s = f.readAll();
+    return s.mid(s.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+bool processesGone(const QList<qint64> &pids)
+{
+    for (qint64 p : pids)
+        if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(p)))
+            return false;
+    return true;
+}
+
 QList<qint64> ClientRun::processTree() const
 {
+    QList<qint64> tree;
+    if (!running())
+        return tree;
     QMultiHash<qint64, qint64> children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &e : entries) {
         bool ok = false;
         const qint64 id = e.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray s = stat.readAll();
-        // The command name may hold spaces; the fields after it are plain.
-        const QList<QByteArray> f = s.mid(s.lastIndexOf(')') + 2).split(' ');
-        children.insert(f.value(1).toLongLong(), id);
+        if (ok)
+            children.insert(parentOf(id), id);
     }
-    QList<qint64> tree;
-    if (!running())
-        return tree;
     tree << pid();
     for (int i = 0; i < tree.size(); ++i)
         tree << children.values(tree[i]);

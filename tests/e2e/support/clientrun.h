@@ -66,6 +66,12 @@ private:
     QByteArray m_out, m_err;
 };
 
+// What /proc tells of a process: its command line (NUL-separated) and parent.
+QByteArray commandLine(qint64 pid);
+qint64 parentOf(qint64 pid);
+// Whether none of the processes exists any more.
+bool processesGone(const QList<qint64> &pids);
+
 // Waits, spinning the event loop, until predicate holds or timeoutMs passes.
 template <typename P> bool waitUntil(P predicate, int timeoutMs = 15000);
 
