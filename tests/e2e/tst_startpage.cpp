@@ -37,9 +37,11 @@ void TestStartPage::firstShowAndSilentRun()
     QCOMPARE(client.geometry(), QRect(435, 203, 1050, 675));
 
     // The page lies at 5, 33 with 1040 x 638, the background colour around it.
-    const QImage shot = client.grab();
     const QRgb blue = qRgb(0x23, 0x81, 0xDE);
     const QRgb green = qRgb(0, 255, 0);
+    // The page reports its paint a moment before the screen shows it.
+    QImage shot;
+    QVERIFY(waitUntil([&] { return (shot = client.grab()).pixel(5, 33) == green; }, 5000));
     QCOMPARE(shot.pixel(2, 2), blue);
     QCOMPARE(shot.pixel(4, 300), blue);
     QCOMPARE(shot.pixel(5, 33), green);
