@@ -13,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     installQuietMessageHandler();
+    silenceStandardStreams();
     prepareEngineEnvironment();
     // The client writes no files, compiled shaders included.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);

@@ -5,3 +5,8 @@
 // process through the "Application Error" box with exit code 1 instead.
 // Must run before the application object exists.
 void installQuietMessageHandler();
+
+// Points standard output and standard error at the null device. The engine's
+// processes inherit them, and libraries there (fontconfig in a sandboxed
+// renderer, for one) write to them directly.
+void silenceStandardStreams();

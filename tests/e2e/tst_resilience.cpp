@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 #include <csignal>
@@ -13,14 +14,26 @@
 namespace
 {
 // The engine's render processes below the client: forks of its sandboxed
-// zygote, which keep the zygote's command line.
+// zygote, which keep the zygote's command line and have no children of their
+// own (in the sandbox the zygote itself runs below a first fork).
 QList<qint64> renderers(const ClientRun &client)
 {
+    const QList<qint64> tree = client.processTree();
+    QSet<qint64> parents;
+    for (qint64 pid : tree)
+        parents.insert(parentOf(pid));
     QList<qint64> found;
-    for (qint64 pid : client.processTree()) {
-        const QByteArray parent = commandLine(parentOf(pid));
-        if (commandLine(pid).contains("--type=renderer") ||
-            (parent.contains("--type=zygote") && !parent.contains("--no-zygote-sandbox")))
+    for (qint64 pid : tree) {
+        if (parents.contains(pid))
+            continue;
+        for (qint64 up = parentOf(pid); up > 1 && up != client.pid(); up = parentOf(up)) {
+            const QByteArray line = commandLine(up);
+            if (line.contains("--type=zygote") && !line.contains("--no-zygote-sandbox")) {
+                found << pid;
+                break;
+            }
+        }
+        if (commandLine(pid).contains("--type=renderer") && !found.contains(pid))
             found << pid;
     }
     return found;

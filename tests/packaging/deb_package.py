@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The Debian package that CPack makes of a built tree: its control data, its
+dependencies as computed from the binary, and its life in a throwaway dpkg
+root (dpkg --root): install, start through the link and through the menu
+entry's command, upgrade keeping an edited settings.ini, remove, purge.
+
+    tests/packaging/deb_package.py BUILD_DIR
+
+Runs as root or as any user: dpkg --root needs no privileges for a package
+without maintainer scripts (--force-not-root lets dpkg try). The system's own
+dpkg database is only read, to tell dpkg which dependencies are installed.
+"""
+
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import packaging_support as ps  # noqa: E402
+
+BUILD = None
+SETTINGS = ps.PREFIX + "/settings.ini"
+
+
+def cpack(build_dir, out_dir, version=None):
+    args = ["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out_dir]
+    if version:
+        args += ["-R", version]
+    ps.run(args, timeout=300)
+    debs = [f for f in os.listdir(out_dir) if f.endswith(".deb")]
+    ps.check(len(debs) == 1, "cpack made %s in %s" % (debs, out_dir))
+    return os.path.join(out_dir, debs[0])
+
+
+def field(deb, name):
+    return ps.run(["dpkg-deb", "--field", deb, name]).stdout.strip()
+
+
+def depends(deb):
+    """The Depends field as a list of alternatives, each a list of (name, relation, version)."""
+    result = []
+    for group in field(deb, "Depends").split(","):
+        alts = []
+        for alt in group.split("|"):
+            m = re.match(r"^\s*([a-z0-9][a-z0-9+.-]*)(?::\w+)?\s*(?:\(\s*([<>=]+)\s*([^)\s]+)\s*\))?\s*$", alt)
+            ps.check(m is not None, "unreadable dependency %r" % alt)
+            alts.append(m.groups())
+        result.append(alts)
+    return result
+
+
+class DpkgRoot:
+    """A throwaway dpkg root whose database knows, of this machine's packages,
+    just those that the package depends on, so that dpkg checks them as it
+    would on a real installation."""
+
+    def __init__(self, parent, deb):
+        self.root = ps.safe_root(os.path.join(parent, "dpkg-root"))
+        self.admin = os.path.join(self.root, "var/lib/dpkg")
+        for d in ("info", "updates", "triggers"):
+            os.makedirs(os.path.join(self.admin, d))
+        os.makedirs(os.path.join(self.root, "var/log"))
+        open(os.path.join(self.admin, "available"), "w").close()
+        stanzas = []
+        for alts in depends(deb):
+            for name, _, _ in alts:
+                p = ps.run(["dpkg-query", "--status", name], check_rc=False)
+                if p.returncode == 0 and "Status: install ok installed" in p.stdout:
+                    stanzas.append(p.stdout.strip() + "\n")
+                    full = ps.run(["dpkg-query", "-W", "-f=${binary:Package}", name]).stdout.strip()
+                    # Empty lists: the package owns nothing in this root.
+                    for kind in (".list", ".md5sums"):
+                        open(os.path.join(self.admin, "info", full + kind), "w").close()
+                    break
+        with open(os.path.join(self.admin, "status"), "w", encoding="utf-8") as f:
+            f.write("\n".join(stanzas))
+
+    def dpkg(self, *args, check_rc=True):
+        env = dict(os.environ)
+        # dpkg insists on finding these, though it runs neither here.
+        env["PATH"] = "/usr/local/sbin:/usr/sbin:/sbin:" + env.get("PATH", "/usr/bin:/bin")
+        cmd = ["dpkg", "--root=" + self.root, "--log=" + os.path.join(self.root, "var/log/dpkg.log")]
+        if os.geteuid() != 0:
+            cmd.append("--force-not-root")
+        return ps.run(cmd + list(args), check_rc=check_rc, env=env)
+
+    def query(self, fmt, package="kestrune"):
+        p = ps.run(["dpkg-query", "--admindir=" + self.admin, "-W", "-f=" + fmt, package], check_rc=False)
+        return p.stdout if p.returncode == 0 else None
+
+    def path(self, rel):
+        return os.path.join(self.root, rel.lstrip("/"))
+
+    def files(self):
+        """What the root holds outside dpkg's own folders."""
+        return {rel: kind for rel, kind in ps.entries(self.root).items()
+                if not (rel == "var" or rel.startswith("var/"))}
+
+
+class DebPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        ps.require_tool("cpack", "cmake")
+        ps.require_tool("dpkg-shlibdeps", "dpkg-dev")
+        cls.cache = ps.read_cache(BUILD)
+        cls.version = cls.cache["CMAKE_PROJECT_VERSION"]
+        cls.tmp = tempfile.mkdtemp(prefix="kestrune-deb-")
+        cls.deb = cpack(BUILD, os.path.join(cls.tmp, "first"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_control(self):
+        self.assertEqual(field(self.deb, "Package"), "kestrune")
+        self.assertEqual(field(self.deb, "Version"), self.version)
+        arch = ps.run(["dpkg", "--print-architecture"]).stdout.strip()
+        self.assertEqual(field(self.deb, "Architecture"), arch)
+        self.assertTrue(field(self.deb, "Maintainer"))
+        self.assertTrue(field(self.deb, "Description"))
+        control = os.path.join(self.tmp, "control")
+        ps.run(["dpkg-deb", "--control", self.deb, control])
+        with open(os.path.join(control, "conffiles"), encoding="utf-8") as f:
+            self.assertEqual(f.read().split(), [SETTINGS])
+
+    def test_contents(self):
+        data = os.path.join(self.tmp, "data")
+        ps.run(["dpkg-deb", "--extract", self.deb, data])
+        self.assertEqual(ps.entries(data), ps.EXPECTED_ENTRIES)
+        listing = ps.run(["dpkg-deb", "--contents", self.deb]).stdout.splitlines()
+        for line in listing:
+            self.assertEqual(line.split()[1], "root/root", line)
+        # Stripped: the debugging data of a RelWithDebInfo build stays out.
+        sections = ps.run(["objdump", "-h", os.path.join(data, "opt/kestrune/kestrune")]).stdout
+        self.assertNotIn(".debug_info", sections)
+
+    def test_dependencies_come_from_the_binary(self):
+        data = os.path.join(self.tmp, "libs")
+        ps.run(["dpkg-deb", "--extract", self.deb, data])
+        binary = os.path.join(data, "opt/kestrune/kestrune")
+        needed = re.findall(r"^\s*NEEDED\s+(\S+)", ps.run(["objdump", "-p", binary]).stdout, re.M)
+        self.assertIn("libQt6WebEngineWidgets.so.6", needed)
+        resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", ps.run(["ldd", binary]).stdout, re.M))
+        declared = {name for alts in depends(self.deb) for name, _, _ in alts}
+        for lib in needed:
+            self.assertIn(lib, resolved, "ldd cannot find " + lib)
+            path = resolved[lib]
+            owners = set()
+            for candidate in {path, "/usr" + path, re.sub(r"^/usr", "", path), os.path.realpath(path)}:
+                p = ps.run(["dpkg-query", "--search", candidate], check_rc=False)
+                if p.returncode == 0:
+                    owners |= {o.split(":")[0].strip() for o in p.stdout.split(": ")[0].split(",")}
+            self.assertTrue(owners, "no package owns " + path)
+            self.assertTrue(owners & declared, "%s (from %s) is not among the dependencies %s"
+                            % (lib, sorted(owners), sorted(declared)))
+
+    def test_life_in_a_dpkg_root(self):
+        root = DpkgRoot(self.tmp, self.deb)
+        work = os.path.join(self.tmp, "work")
+        os.mkdir(work)
+
+        root.dpkg("--install", self.deb)
+        self.assertEqual(root.query("${Status} ${Version}"), "install ok installed " + self.version)
+        self.assertEqual(root.files(), ps.EXPECTED_ENTRIES)
+        root.dpkg("--verify", "kestrune")
+        self.assertEqual(root.dpkg("--audit").stdout.strip(), "")
+        with open(root.path(SETTINGS), "rb") as f:
+            shipped = f.read()
+        conffiles = root.query("${Conffiles}")
+        self.assertIn("%s %s" % (SETTINGS, hashlib.md5(shipped).hexdigest()), conffiles)
+
+        server = ps.LoopbackServer()
+        try:
+            ps.require_display()
+            # The administrator's edit, then the two ways a person starts it.
+            ps.enable_start_page(root.path(SETTINGS), server.url("/through-link"))
+            ps.start_page_reached([root.path("/usr/bin/kestrune")], work, server, "/through-link")
+            entry = ps.desktop_entry(root.path("/usr/share/applications/kestrune.desktop"))
+            command = entry["Exec"].split()
+            edited = ps.enable_start_page(root.path(SETTINGS), server.url("/through-menu"))
+            ps.start_page_reached([root.path(command[0])] + command[1:], work, server, "/through-menu")
+
+            # A newer version keeps the edited settings.
+            newer = cpack(BUILD, os.path.join(self.tmp, "newer"), self.version + "+1")
+            root.dpkg("--install", newer)
+            self.assertEqual(root.query("${Status} ${Version}"), "install ok installed %s+1" % self.version)
+            with open(root.path(SETTINGS), encoding="utf-8") as f:
+                self.assertEqual(f.read(), edited)
+            self.assertEqual(root.files(), ps.EXPECTED_ENTRIES, "files left beside the kept settings")
+            self.assertEqual(server.count("/through-menu"), 1)
+            ps.start_page_reached([root.path("/usr/bin/kestrune")], work, server, "/through-menu")
+        finally:
+            server.close()
+
+        # Removal leaves only the administrator's settings; purging, nothing.
+        root.dpkg("--remove", "kestrune")
+        self.assertEqual(root.query("${Status}"), "deinstall ok config-files")
+        self.assertEqual(root.files(), {"opt": "d", "opt/kestrune": "d", "opt/kestrune/settings.ini": "f"})
+        root.dpkg("--purge", "kestrune")
+        self.assertIn(root.query("${Status}"), (None, "", "unknown ok not-installed"))
+        self.assertEqual(root.files(), {})
+        self.assertEqual(root.dpkg("--audit").stdout.strip(), "")
+
+
+def main():
+    global BUILD
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    BUILD = os.path.abspath(sys.argv[1])
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

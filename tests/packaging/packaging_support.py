@@ -1,0 +1,283 @@
+"""Shared pieces of the packaging tests: the build's cache, a loopback HTTP
+server that records what it was asked for, the installed client run from a
+throwaway tree, and the files every installation must hold.
+
+Nothing here writes outside the temporary folders the tests make: every
+install goes through DESTDIR or dpkg --root, and the helpers refuse an empty
+or system root.
+"""
+
+import http.server
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+
+PREFIX = "/opt/kestrune"
+
+# Every path a complete installation holds below its root, with the kind of
+# entry: "f" file, "x" executable, "l" symbolic link, "d" folder.
+ICON_SIZES = (16, 32, 48, 72)
+APPSTREAM_ID = "com.kestrune.Kestrune"
+EXPECTED_ENTRIES = {
+    "opt": "d",
+    "opt/kestrune": "d",
+    "opt/kestrune/kestrune": "x",
+    "opt/kestrune/settings.ini": "f",
+    "usr": "d",
+    "usr/bin": "d",
+    "usr/bin/kestrune": "l",
+    "usr/share": "d",
+    "usr/share/applications": "d",
+    "usr/share/applications/kestrune.desktop": "f",
+    "usr/share/metainfo": "d",
+    "usr/share/metainfo/%s.metainfo.xml" % APPSTREAM_ID: "f",
+    "usr/share/icons": "d",
+    "usr/share/icons/hicolor": "d",
+    "usr/share/icons/hicolor/scalable": "d",
+    "usr/share/icons/hicolor/scalable/apps": "d",
+    "usr/share/icons/hicolor/scalable/apps/kestrune.svg": "f",
+}
+for _size in ICON_SIZES:
+    _d = "usr/share/icons/hicolor/%dx%d" % (_size, _size)
+    EXPECTED_ENTRIES[_d] = "d"
+    EXPECTED_ENTRIES[_d + "/apps"] = "d"
+    EXPECTED_ENTRIES[_d + "/apps/kestrune.png"] = "f"
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def read_cache(build_dir):
+    """The build's CMakeCache.txt as a name -> value mapping."""
+    values = {}
+    path = os.path.join(build_dir, "CMakeCache.txt")
+    check(os.path.isfile(path), "no CMakeCache.txt in %s: give the build folder" % build_dir)
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"^([A-Za-z_][A-Za-z0-9_.+-]*):[A-Z]+=(.*)$", line.rstrip("\n"))
+            if m:
+                values[m.group(1)] = m.group(2)
+    return values
+
+
+def run(args, check_rc=True, **kwargs):
+    kwargs.setdefault("stdin", subprocess.DEVNULL)
+    kwargs.setdefault("stdout", subprocess.PIPE)
+    kwargs.setdefault("stderr", subprocess.STDOUT)
+    kwargs.setdefault("timeout", 120)
+    p = subprocess.run(args, text=True, **kwargs)
+    if check_rc and p.returncode != 0:
+        raise Failure("%s exited with %d:\n%s" % (" ".join(args), p.returncode, p.stdout))
+    return p
+
+
+def require_tool(name, package):
+    check(shutil.which(name) is not None,
+          "%s not found: install the Debian package %s (scripts/install-deps --test)" % (name, package))
+
+
+def safe_root(root):
+    """A throwaway tree's root: never empty, never /, always a folder of ours."""
+    real = os.path.realpath(root)
+    check(real not in ("/", "") and real.startswith(os.path.realpath(tempfile.gettempdir()) + "/"),
+          "refusing to use %r as a throwaway root" % root)
+    return real
+
+
+def cmake_install(build_dir, root, prefix=None):
+    env = dict(os.environ, DESTDIR=safe_root(root))
+    args = ["cmake", "--install", build_dir]
+    if prefix:
+        args += ["--prefix", prefix]
+    return run(args, env=env).stdout
+
+
+def entries(root):
+    """What a tree holds, as the kind letters of EXPECTED_ENTRIES."""
+    found = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames + filenames:
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, root)
+            if os.path.islink(full):
+                found[rel] = "l"
+            elif os.path.isdir(full):
+                found[rel] = "d"
+            elif os.access(full, os.X_OK):
+                found[rel] = "x"
+            else:
+                found[rel] = "f"
+    return found
+
+
+def png_header(path):
+    """(width, height, bit depth, colour type) of a PNG file."""
+    with open(path, "rb") as f:
+        head = f.read(33)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR", "%s is no PNG" % path)
+    return struct.unpack(">IIBB", head[16:26])
+
+
+def desktop_entry(path):
+    """The [Desktop Entry] group of a desktop file as a key -> value mapping."""
+    values, group = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                k, v = line.split("=", 1)
+                values[k.strip()] = v.strip()
+    return values
+
+
+def enable_start_page(settings_path, url):
+    """Does what the example file tells an administrator to do: removes the ";"
+    before DefaultURL and gives the page."""
+    with open(settings_path, encoding="utf-8") as f:
+        text = f.read()
+    edited, n = re.subn(r"(?m)^;DefaultURL=.*$", "DefaultURL=" + url, text)
+    if n == 0:
+        edited, n = re.subn(r"(?m)^DefaultURL=.*$", "DefaultURL=" + url, text)
+    check(n == 1, "%s has no DefaultURL line to edit:\n%s" % (settings_path, text))
+    with open(settings_path, "w", encoding="utf-8") as f:
+        f.write(edited)
+    return edited
+
+
+class LoopbackServer:
+    """HTTP on 127.0.0.1 that answers every GET with a small page and
+    remembers the paths it was asked for."""
+
+    PAGE = (b"<!doctype html><html><head><title>Page</title></head>"
+            b"<body style='margin:0;background:#00ff00'></body></html>")
+
+    def __init__(self):
+        self.paths = []
+        self._lock = threading.Lock()
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                with outer._lock:
+                    outer.paths.append(self.path.split("?", 1)[0])
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(outer.PAGE)))
+                self.end_headers()
+                self.wfile.write(outer.PAGE)
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d%s" % (self._server.server_address[1], path)
+
+    def count(self, path):
+        with self._lock:
+            return self.paths.count(path)
+
+    def wait_for(self, path, timeout=30, more_than=0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.count(path) > more_than:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
+
+
+def require_display():
+    check(bool(os.environ.get("DISPLAY")),
+          "no DISPLAY: these checks start the client; run them through scripts/test, "
+          "which starts Xvfb and openbox")
+
+
+class Client:
+    """The installed client started by a command line, as a launcher would,
+    from a working directory of the caller's choosing."""
+
+    def __init__(self, argv, cwd):
+        env = dict(os.environ)
+        env.setdefault("QT_QPA_PLATFORM", "xcb")
+        self.output = tempfile.TemporaryFile()
+        # A session of its own, so that a stuck engine's helpers can be ended
+        # together with the client by its group id.
+        self.process = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.output, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+
+    def window(self, timeout=20):
+        """The id of the client's visible main window, or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = run(["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"],
+                        check_rc=False).stdout.split()
+            for w in found:
+                pid = run(["xdotool", "getwindowpid", w], check_rc=False).stdout.strip()
+                if pid == str(self.process.pid):
+                    return w
+            time.sleep(0.1)
+        return None
+
+    def end(self, timeout=15):
+        """Ends the run as a confirmed end of the session does (SIGTERM) and
+        gives the exit code."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        return self.wait(timeout)
+
+    def wait(self, timeout=15):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+            raise Failure("the client did not end within %d s" % timeout)
+
+    def text(self):
+        self.output.seek(0)
+        return self.output.read().decode("utf-8", "replace")
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        self.output.close()
+
+
+def start_page_reached(argv, cwd, server, path):
+    """Starts the client with argv and checks that it asks for path, then ends
+    it; gives the client's exit code."""
+    before = server.count(path)
+    client = Client(argv, cwd)
+    try:
+        reached = server.wait_for(path, more_than=before)
+        check(reached, "the client started as %s never asked for %s (asked: %s); its output:\n%s"
+              % (" ".join(argv), path, server.paths, client.text()))
+        code = client.end()
+        check(code == 0, "the client exited with %s after SIGTERM; its output:\n%s"
+              % (code, client.text()))
+        return code
+    finally:
+        client.close()
