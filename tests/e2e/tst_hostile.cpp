@@ -14,6 +14,9 @@
 #include <QSslServer>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 // Every file below dir, relative to it.
@@ -145,9 +148,14 @@ void TestHostile::hundredPopupsComeAndGo()
         }
     }
     QVERIFY(waitUntil([&] { return windowCount(f.client) <= baseWindows; }, 5000));
-    QTest::qWait(1000);
-    // Closed pop-ups are freed: ninety more leave the memory about where ten did.
-    const qint64 growth = pssKb(f.client.processTree()) - settledPss;
+    // Closed pop-ups are freed: ninety more leave the memory about where ten
+    // did. The least of a few samples, since engine processes come and go.
+    qint64 finalPss = std::numeric_limits<qint64>::max();
+    for (int sample = 0; sample < 5; ++sample) {
+        QTest::qWait(400);
+        finalPss = std::min(finalPss, pssKb(f.client.processTree()));
+    }
+    const qint64 growth = finalPss - settledPss;
     QVERIFY2(growth < 60 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(growth)));
     QCOMPARE(quitClient(f.client), 0);
 }
