@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the caption strip's pictures and the application icons into src/resources/.
+"""Draws the caption strip's pictures and the application icons into src/resources/,
+and the scalable application icon that desktop menus show into packaging/.
 
 Standard library only, and deterministic: every run writes the same bytes, so the
 generated files can stay under version control and a diff shows a real change.
@@ -12,7 +13,9 @@ import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "resources")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "src", "resources")
+PACKAGING = os.path.join(ROOT, "packaging")
 
 TRANSPARENT = (0, 0, 0, 0)
 WHITE = (255, 255, 255, 255)
@@ -63,8 +66,8 @@ def ico(entries):
     return out
 
 
-def write(name, data):
-    with open(os.path.join(OUT, name), "wb") as f:
+def write(name, data, folder=OUT):
+    with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
 
 
@@ -278,17 +281,49 @@ def svg_number(v):
     return ("%.4f" % v).rstrip("0").rstrip(".")
 
 
-def mark_svg():
+def bird_path_data():
+    """The mark's outline as the d attribute of an SVG path, in its 25 x 25 box."""
     (x, y), segs = bird_path()
     d = ["M%s %s" % (svg_number(x), svg_number(y))]
     for seg in segs:
         d.append("C" + " ".join("%s %s" % (svg_number(px), svg_number(py)) for px, py in seg))
     d.append("Z")
+    return "".join(d)
+
+
+def mark_svg():
     return (
         '<svg xmlns="http://www.w3.org/2000/svg" width="25" height="25" viewBox="0 0 25 25">\n'
         "  <title>Kestrune</title>\n"
         '  <path fill="#ffffff" d="%s"/>\n'
-        "</svg>\n" % "".join(d)
+        "</svg>\n" % bird_path_data()
+    ).encode("ascii")
+
+
+# The scalable icon is drawn on a 100-unit square so that the bitmap icons'
+# proportions (corner radius a fifth of the side, mark scaled to 0.82 of it and
+# centred) come out as short exact numbers.
+ICON_UNITS = 100
+
+
+def icon_svg():
+    """The application icon as vector art: the bitmap icons' blue rounded square
+    with the white mark, for menus that scale icons to any size. The mark
+    alone (logo.svg) is white on transparent and vanishes on light themes."""
+    size = ICON_UNITS
+    scale = size * 0.82 / 25
+    off = (size - 25 * scale) / 2
+    return (
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+        "  <title>Kestrune</title>\n"
+        '  <rect width="%d" height="%d" rx="%s" fill="#%02x%02x%02x"/>\n'
+        '  <path fill="#ffffff" transform="translate(%s %s) scale(%s)" d="%s"/>\n'
+        "</svg>\n"
+        % (
+            (size, size, size, size, size, size, svg_number(size * 0.2))
+            + BACKGROUND
+            + (svg_number(off), svg_number(off), svg_number(scale), bird_path_data())
+        )
     ).encode("ascii")
 
 
@@ -304,6 +339,8 @@ def main():
         write("icon-%d.png" % size, data)
         icons.append((size, data))
     write("kestrune.ico", ico(icons))
+    os.makedirs(PACKAGING, exist_ok=True)
+    write("kestrune.svg", icon_svg(), PACKAGING)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    SessionEnd::holdSignals();
     installQuietMessageHandler();
     silenceStandardStreams();
     prepareEngineEnvironment();

@@ -16,6 +16,15 @@ namespace
 {
 int signalPipe[2] = {-1, -1};
 
+sigset_t endSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
 void onSignal(int)
 {
     const char byte = 1;
@@ -29,8 +38,11 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
 {
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::onCommitDataRequest);
 #if !defined(Q_OS_WIN)
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+    const sigset_t held = endSignals();
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+        ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
         return;
+    }
     ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
@@ -45,6 +57,17 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    // Anything held back arrives now, before the engine starts processes that
+    // would inherit the mask.
+    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
+#endif
+}
+
+void SessionEnd::holdSignals()
+{
+#if !defined(Q_OS_WIN)
+    const sigset_t held = endSignals();
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
 #endif
 }
 

@@ -15,6 +15,10 @@ public:
     explicit SessionEnd(QObject *parent = nullptr);
     ~SessionEnd() override;
 
+    // Holds back the end signals until a SessionEnd exists, so that one that
+    // comes early in start-up is handled in order too. Call first in main().
+    static void holdSignals();
+
     // Whether the main window lets the session end; false means it objects.
     static bool mayEnd();
 

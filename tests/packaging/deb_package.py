@@ -110,11 +110,9 @@ class DebPackage(unittest.TestCase):
         cls.cache = ps.read_cache(BUILD)
         cls.version = cls.cache["CMAKE_PROJECT_VERSION"]
         cls.tmp = tempfile.mkdtemp(prefix="kestrune-deb-")
+        # Also when setting up fails, which skips tearDownClass.
+        cls.addClassCleanup(shutil.rmtree, cls.tmp, ignore_errors=True)
         cls.deb = cpack(BUILD, os.path.join(cls.tmp, "first"))
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def test_control(self):
         self.assertEqual(field(self.deb, "Package"), "kestrune")

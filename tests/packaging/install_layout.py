@@ -27,6 +27,8 @@ class InstallLayout(unittest.TestCase):
         cls.cache = ps.read_cache(BUILD)
         cls.source = cls.cache["CMAKE_HOME_DIRECTORY"]
         cls.tmp = tempfile.mkdtemp(prefix="kestrune-install-")
+        # Also when setting up fails, which skips tearDownClass.
+        cls.addClassCleanup(shutil.rmtree, cls.tmp, ignore_errors=True)
         cls.root = os.path.join(cls.tmp, "root")
         os.mkdir(cls.root)
         # A strict umask must not make the installed folders private.
@@ -35,10 +37,6 @@ class InstallLayout(unittest.TestCase):
             cls.log = ps.cmake_install(BUILD, cls.root, prefix=ps.PREFIX)
         finally:
             os.umask(old)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def path(self, rel):
         return os.path.join(self.root, rel)

@@ -86,15 +86,12 @@ class WindowsFiles(unittest.TestCase):
         cls.numbers = [int(n) for n in cls.version.split(".")]
         ps.require_tool(WINDRES, "binutils-mingw-w64-x86-64")
         cls.tmp = tempfile.TemporaryDirectory(prefix="kestrune-windows-")
+        cls.addClassCleanup(cls.tmp.cleanup)
         res = os.path.join(cls.tmp.name, "kestrune.res")
         # The host's preprocessor: the script needs no Windows header.
         ps.run([WINDRES, "--preprocessor=cpp", "--preprocessor-arg=-P", "-i", "kestrune.rc",
                 "-O", "res", "-o", res], cwd=cls.resources)
         cls.compiled = read_res(res)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
     def of_type(self, kind):
         return [(name, data) for t, name, data in self.compiled if t == kind]
