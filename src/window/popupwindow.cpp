@@ -24,7 +24,6 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
         guarded([&] {
             if (geometry.isValid())
                 setGeometry(geometry);
-            show();
         });
     });
     connect(page, &QWebEnginePage::windowCloseRequested, this,

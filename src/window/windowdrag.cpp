@@ -51,8 +51,12 @@ void WindowDrag::move(const QPoint &globalPos)
     if (m_state == State::Pending) {
         if ((globalPos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
             return;
-        if (!canPlaceItself()) {
-            // Only the window system can move the window, and only for the left button.
+        // A maximized window is the window system's to move or not; so is any
+        // window where a client cannot place its own.
+        const bool maximized =
+            m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        if (maximized || !canPlaceItself()) {
+            // It moves or sizes a window only for the left button.
             if (m_button == Qt::LeftButton)
                 startSystemDrag();
             m_state = State::Idle;

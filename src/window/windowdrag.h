@@ -12,8 +12,8 @@ class QWidget;
 // no longer reach the window), and the motion before its grab is lost, so the
 // window would trail the pointer. Nothing happens until the pointer has
 // travelled the drag distance, so that a double-click stays a double-click.
-// On Wayland, where a client cannot place its window, the window system moves
-// or sizes it, for the left button only.
+// A maximized window, and on Wayland, where a client cannot place its window,
+// every window, the window system moves or sizes, for the left button only.
 class WindowDrag
 {
 public:

@@ -14,9 +14,6 @@
 #include <QSslServer>
 #include <QTest>
 
-#include <algorithm>
-#include <limits>
-
 namespace
 {
 // Every file below dir, relative to it.
@@ -30,19 +27,17 @@ QStringList filesBelow(const QString &dir)
     return files;
 }
 
-// Sums the proportional set size of the processes, in kB.
-qint64 pssKb(const QList<qint64> &pids)
+// The client process's anonymous resident memory, in kB: where its windows
+// and pages live. Far steadier than the engine processes' sizes.
+qint64 anonymousKb(qint64 pid)
 {
-    qint64 total = 0;
-    for (qint64 pid : pids) {
-        QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return total;
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+    return 0;
 }
 
 // The X windows the client owns, mapped or not.
@@ -126,7 +121,7 @@ void TestHostile::hundredPopupsComeAndGo()
     QVERIFY(f.start("/start"));
     QVERIFY(waitUntil([&] { return f.server.count("/painted") > 0; }));
     const int baseWindows = windowCount(f.client);
-    qint64 settledPss = 0;
+    qint64 settled = 0;
     for (int i = 1; i <= 100; ++i) {
         QVERIFY2(waitUntil([&] {
                      clickAt(f.page(100, 50));
@@ -144,19 +139,15 @@ void TestHostile::hundredPopupsComeAndGo()
         QVERIFY(waitUntil([&] { return findWindows(QStringLiteral("^Popup$")).isEmpty(); }));
         if (i == 10) {
             QTest::qWait(1000);
-            settledPss = pssKb(f.client.processTree());
+            settled = anonymousKb(f.client.pid());
         }
     }
     QVERIFY(waitUntil([&] { return windowCount(f.client) <= baseWindows; }, 5000));
-    // Closed pop-ups are freed: ninety more leave the memory about where ten
-    // did. The least of a few samples, since engine processes come and go.
-    qint64 finalPss = std::numeric_limits<qint64>::max();
-    for (int sample = 0; sample < 5; ++sample) {
-        QTest::qWait(400);
-        finalPss = std::min(finalPss, pssKb(f.client.processTree()));
-    }
-    const qint64 growth = finalPss - settledPss;
-    QVERIFY2(growth < 60 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(growth)));
+    // Closed pop-ups are freed: ninety more leave the client's memory about
+    // where ten did (a page kept alive costs it well over a megabyte).
+    QTest::qWait(1000);
+    const qint64 growth = anonymousKb(f.client.pid()) - settled;
+    QVERIFY2(growth < 20 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(growth)));
     QCOMPARE(quitClient(f.client), 0);
 }
 
