@@ -179,6 +179,13 @@ void TestFrame::maximizeAndRestore()
                        5000),
              qPrintable(problem));
 
+    // The window manager keeps a maximized window where it is.
+    for (int button : {1, 3})
+        dragBy(f.at(600, 15), QPoint(150, 120), button);
+    QTest::qWait(300);
+    QCOMPARE(f.geometry(), QRect(QPoint(0, 0), Screen));
+    QVERIFY(f.maximized());
+
     // The grip lies under the browser now: a press there reaches the page
     // (once the engine takes input again after the resize) and sizes nothing.
     QVERIFY(waitUntil([&] {
