@@ -182,15 +182,5 @@ class InstallLayout(unittest.TestCase):
             server.close()
 
 
-def main():
-    global BUILD
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    BUILD = os.path.abspath(sys.argv[1])
-    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(ps.run_main(sys.modules[__name__]))

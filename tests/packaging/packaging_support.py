@@ -281,3 +281,15 @@ def start_page_reached(argv, cwd, server, path):
         return code
     finally:
         client.close()
+
+
+def run_main(module):
+    """Runs a test module's cases against the build folder named on the command line."""
+    import sys
+    import unittest
+    if len(sys.argv) != 2:
+        print(module.__doc__, file=sys.stderr)
+        return 2
+    module.BUILD = os.path.abspath(sys.argv[1])
+    result = unittest.main(module=module, argv=[sys.argv[0], "-v"], exit=False).result
+    return 0 if result.wasSuccessful() else 1
