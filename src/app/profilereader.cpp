@@ -305,19 +305,33 @@ QString profileStringFromBytes(const QByteArray &bytes, const QString &section, 
     return lookUp(Utf8Text(data, size), wantedSection, wantedKey, fallback);
 }
 
-QString readProfileString(const QString &path, const QString &section, const QString &key,
-                          const QString &def)
+ProfileFile::ProfileFile(const QString &path)
+{
+    try {
+        m_readable = readRegularFile(path, m_bytes);
+    } catch (...) {
+        // Reading the settings reports nothing; what could not be read is absent.
+        m_readable = false;
+        m_bytes.clear();
+    }
+}
+
+QString ProfileFile::readString(const QString &section, const QString &key,
+                                const QString &def) const
 {
     // Sharing def's data costs no allocation, so it is there to return even
     // when memory runs out below.
     QString result = def;
     try {
-        result = effectiveDefault(def);
-        QByteArray bytes;
-        if (readRegularFile(path, bytes))
-            result = profileStringFromBytes(bytes, section, key, def);
+        result =
+            m_readable ? profileStringFromBytes(m_bytes, section, key, def) : effectiveDefault(def);
     } catch (...) {
-        // Reading the settings reports nothing; what could not be read is absent.
     }
     return result;
+}
+
+QString readProfileString(const QString &path, const QString &section, const QString &key,
+                          const QString &def)
+{
+    return ProfileFile(path).readString(section, key, def);
 }

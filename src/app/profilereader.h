@@ -20,3 +20,16 @@ QString profileStringFromBytes(const QByteArray &bytes, const QString &section, 
 // read. Never blocks on special files and never throws.
 QString readProfileString(const QString &path, const QString &section, const QString &key,
                           const QString &def);
+
+// A profile file read once, for several look-ups: a missing or unreadable
+// file answers every look-up with its default.
+class ProfileFile
+{
+public:
+    explicit ProfileFile(const QString &path);
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+
+private:
+    QByteArray m_bytes;
+    bool m_readable = false;
+};

@@ -24,25 +24,44 @@ namespace
 {
 const QString Section = QStringLiteral("Browser");
 
-QString readString(const QString &path, const QString &key, const QString &def)
+// The settings file, read through the system's own reader on Windows, as the
+// profile API is; elsewhere read once for both keys.
+class SettingsFile
 {
+public:
 #if defined(Q_OS_WIN)
-    // The system's own reader, with room for 2047 characters and the null.
-    wchar_t buffer[ProfileValueMaxLength + 1];
-    const DWORD copied = GetPrivateProfileStringW(
-        reinterpret_cast<LPCWSTR>(Section.utf16()), reinterpret_cast<LPCWSTR>(key.utf16()),
-        reinterpret_cast<LPCWSTR>(def.utf16()), buffer, DWORD(std::size(buffer)),
-        reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
-    return QString::fromWCharArray(buffer, int(copied));
+    explicit SettingsFile(const QString &path) : m_path(path) {}
 #else
-    return readProfileString(path, Section, key, def);
+    explicit SettingsFile(const QString &path) : m_file(path) {}
 #endif
-}
 
-bool readBool(const QString &path, const QString &key, bool def)
-{
-    return StrToIntDef(readString(path, key, QString()), def ? 1 : 0) != 0;
-}
+    QString readString(const QString &key, const QString &def) const
+    {
+#if defined(Q_OS_WIN)
+        // With room for 2047 characters and the null.
+        wchar_t buffer[ProfileValueMaxLength + 1];
+        const DWORD copied = GetPrivateProfileStringW(
+            reinterpret_cast<LPCWSTR>(Section.utf16()), reinterpret_cast<LPCWSTR>(key.utf16()),
+            reinterpret_cast<LPCWSTR>(def.utf16()), buffer, DWORD(std::size(buffer)),
+            reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_path).utf16()));
+        return QString::fromWCharArray(buffer, int(copied));
+#else
+        return m_file.readString(Section, key, def);
+#endif
+    }
+
+    bool readBool(const QString &key, bool def) const
+    {
+        return StrToIntDef(readString(key, QString()), def ? 1 : 0) != 0;
+    }
+
+private:
+#if defined(Q_OS_WIN)
+    QString m_path;
+#else
+    ProfileFile m_file;
+#endif
+};
 } // namespace
 
 QString defaultStartUrl()
@@ -70,8 +89,9 @@ QString settingsPath(const QString &exeName)
 
 void readSettingsFrom(const QString &path)
 {
-    DefaultURL = readString(path, QStringLiteral("DefaultURL"), defaultStartUrl());
-    EnableRightClick = readBool(path, QStringLiteral("EnableRightClick"), false);
+    const SettingsFile file(path);
+    DefaultURL = file.readString(QStringLiteral("DefaultURL"), defaultStartUrl());
+    EnableRightClick = file.readBool(QStringLiteral("EnableRightClick"), false);
 }
 
 void ReadSettings()
