@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 struct Case {
     const char *name;
     QByteArray content;
