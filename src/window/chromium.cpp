@@ -7,7 +7,6 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QPointer>
 
 TChromium::TChromium(QWebEngineProfile *profile, ContextMenuCommand onContextMenuCommand,
                      QWidget *parent)
