@@ -17,9 +17,10 @@
 //   '2' names:      section, key and default come from the input as well.
 #include "profilereader.h"
 
+#include "fuzztext.h"
 #include <QByteArray>
+
 #include <QString>
-#include <QStringDecoder>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -35,36 +36,8 @@
 #include <string>
 #include <vector>
 
-// Loops of the harness's own bookkeeping tell the fuzzer nothing about the
-// reader; left uninstrumented they do not slow every run.
-#define HARNESS_ONLY __attribute__((no_sanitize("coverage")))
-
 namespace
 {
-
-// QString::fromUtf16() and fromUtf8() drop a leading byte-order mark; here
-// every U+FEFF must stay the character it is.
-HARNESS_ONLY QString unitsText(const char16_t *units, qsizetype size)
-{
-    return QString(reinterpret_cast<const QChar *>(units), size);
-}
-
-QString unitsText(const char16_t *units)
-{
-    return unitsText(units, static_cast<qsizetype>(std::char_traits<char16_t>::length(units)));
-}
-
-QString unitsText(const std::u16string &text)
-{
-    return unitsText(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString utf8Text(const char *bytes, qsizetype size)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                       QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes, size));
-}
 
 // No trailing spaces, no NUL, short: each is its own effective default.
 const QString DefaultA = QStringLiteral("default \u00E9 A");

@@ -12,8 +12,9 @@
 //       prefix, leading zeros, a value near a range boundary, a suffix).
 #include "strtointdef.h"
 
+#include "fuzztext.h"
+
 #include <QString>
-#include <QStringDecoder>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -25,25 +26,6 @@
 
 namespace
 {
-
-// QString::fromUtf16() and fromUtf8() drop a leading byte-order mark; here
-// every U+FEFF must stay the character it is.
-QString unitsText(const char16_t *units, qsizetype size)
-{
-    return QString(reinterpret_cast<const QChar *>(units), size);
-}
-
-QString unitsText(const std::u16string &text)
-{
-    return unitsText(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString utf8Text(const char *bytes, qsizetype size)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                       QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes, size));
-}
 
 // Two defaults: 0 is what the right-click switch passes, the other differs
 // from it, so a converted value can never pass for the default in both calls.
