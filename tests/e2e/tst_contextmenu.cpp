@@ -61,10 +61,7 @@ void TestContextMenu::menuCommandFollowsSwitch()
                   "<button style='position:fixed;left:0;top:0;width:200px;height:80px'"
                   " onclick='window.close()'>close</button></body>");
     ClientRun client;
-    client.writeSettings("[Browser]\nDefaultURL=" + server.url("/start") + "\n" + settings);
-    QVERIFY(client.start());
-    QVERIFY(client.waitForMainWindow());
-    QVERIFY(waitUntil([&] { return server.count("/painted") > 0; }));
+    QVERIFY(startShowing(client, server, "/start", settings));
     const QPoint page = client.geometry().topLeft() + QPoint(5, 33);
 
     QVERIFY(pickReloadFromContextMenu(page + QPoint(500, 300)));

@@ -52,9 +52,7 @@ struct Fixture {
                          colouredPage("#00ff00", "<script>addEventListener('mousedown', e => "
                                                  "fetch('/down?' + e.clientX + ',' + e.clientY));"
                                                  "</script>"));
-        client.writeSettings("[Browser]\nDefaultURL=" + server.url("/start") + "\n");
-        return client.start() && client.waitForMainWindow() &&
-               waitUntil([&] { return server.count("/painted") > 0; });
+        return startShowing(client, server, "/start");
     }
     QRect geometry() const { return client.geometry(); }
     QPoint at(int x, int y) const { return geometry().topLeft() + QPoint(x, y); }

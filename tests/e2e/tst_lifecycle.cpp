@@ -44,10 +44,7 @@ void TestLifecycle::sessionEndTearsDown()
     LoopbackServer server;
     server.serveHtml("/start", colouredPage("white"));
     ClientRun client;
-    client.writeSettings("[Browser]\nDefaultURL=" + server.url("/start") + "\n");
-    QVERIFY(client.start());
-    QVERIFY(client.waitForMainWindow());
-    QVERIFY(waitUntil([&] { return server.count("/painted") > 0; }));
+    QVERIFY(startShowing(client, server, "/start"));
     const QList<qint64> tree = client.processTree();
     QVERIFY(tree.size() > 1);
 

@@ -60,10 +60,8 @@ void TestResilience::deadRendererIsReplaced()
     LoopbackServer server;
     server.serveHtml("/start", colouredPage("#00ff00"));
     ClientRun client;
-    client.writeSettings("[Browser]\nDefaultURL=" + server.url("/start") + "\n");
-    QVERIFY(client.start());
-    QVERIFY(client.waitForMainWindow());
-    QVERIFY(waitUntil([&] { return server.count("/painted") == 1; }));
+    QVERIFY(startShowing(client, server, "/start"));
+    QCOMPARE(server.count("/painted"), 1);
 
     // The first two deaths: the page is loaded again, and shows.
     for (int loads = 2; loads <= 3; ++loads) {

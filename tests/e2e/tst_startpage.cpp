@@ -27,10 +27,7 @@ void TestStartPage::firstShowAndSilentRun()
     LoopbackServer server;
     server.serveHtml("/start", colouredPage("#00ff00"));
     ClientRun client;
-    client.writeSettings("[Browser]\nDefaultURL=" + server.url("/start") + "\n");
-    QVERIFY(client.start());
-    QVERIFY(client.waitForMainWindow());
-    QVERIFY(waitUntil([&] { return server.count("/painted") > 0; }));
+    QVERIFY(startShowing(client, server, "/start"));
     QCOMPARE(server.count("/start"), 1);
 
     // Client area 1050 x 675, centred on the 1920 x 1080 screen.

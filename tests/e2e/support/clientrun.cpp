@@ -1,5 +1,7 @@
 #include "clientrun.h"
 
+#include "loopbackserver.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -227,4 +229,12 @@ int quitClient(ClientRun &client)
         return -1;
     clickAt(quitMarkCentre(client.geometry()));
     return client.waitForExit();
+}
+
+bool startShowing(ClientRun &client, const LoopbackServer &server, const QByteArray &path,
+                  const QByteArray &extraSettings)
+{
+    client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n" + extraSettings);
+    return client.start() && client.waitForMainWindow() &&
+           waitUntil([&] { return server.count("/painted") > 0; });
 }

@@ -89,6 +89,13 @@ template <typename P> bool waitUntil(P predicate, int timeoutMs)
     return true;
 }
 
+class LoopbackServer;
+
+// Starts client on the page at path of server (with extraSettings in its
+// Browser section) and waits until the window is up and the page has painted.
+bool startShowing(ClientRun &client, const LoopbackServer &server, const QByteArray &path,
+                  const QByteArray &extraSettings = {});
+
 // Asks the window manager to close window, as its close command does.
 void requestClose(qulonglong window);
 
