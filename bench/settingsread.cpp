@@ -47,7 +47,11 @@ int main(int argc, char *argv[])
     out << "| settings.ini | median read (ms) | min (ms) | max (ms) |\n|---|---:|---:|---:|\n";
     for (const Case &c : cases) {
         QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
+                         qPrintable(f.errorString()));
+            return 1;
+        }
         f.write(c.content);
         f.close();
         std::vector<double> times;

@@ -21,7 +21,9 @@ CrashAnswer answerToCrash(QList<qint64> &deaths, qint64 nowMs)
 QString stoppedPageHtml(const QString &retryUrl)
 {
     QFile file(QStringLiteral(":/pages/stopped.html"));
-    file.open(QIODevice::ReadOnly);
+    // Compiled into the binary: it can only be missing from a broken build.
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
     // Only a web address can be tried again; anything else falls back to nothing.
     const QUrl url(retryUrl);
     const bool web = url.scheme() == QLatin1String("http") ||

@@ -173,10 +173,13 @@ void TestHostile::downloadIsRefusedAndNothingIsWritten()
     QVERIFY(f.client.running());
     QCOMPARE(quitClient(f.client), 0);
     // Neither the home nor the client's own folder gained anything.
-    // The one writer there is the graphics driver's shader cache (Mesa), not the client.
+    // The one writer there is the graphics driver's shader cache (Mesa), not the client:
+    // one file per shader up to Mesa 24, one database from Mesa 25.
     QStringList written = filesBelow(f.home.path());
-    written.removeIf(
-        [](const QString &p) { return p.startsWith("XDG_CACHE_HOME/mesa_shader_cache/"); });
+    written.removeIf([](const QString &p) {
+        return p.startsWith("XDG_CACHE_HOME/mesa_shader_cache/") ||
+               p.startsWith("XDG_CACHE_HOME/mesa_shader_cache_db/");
+    });
     QCOMPARE(written, QStringList());
     QCOMPARE(filesBelow(f.client.folder()), (QStringList{"kestrune", "settings.ini"}));
 }

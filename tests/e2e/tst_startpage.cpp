@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 class TestStartPage : public QObject
 {
@@ -29,6 +30,12 @@ void TestStartPage::firstShowAndSilentRun()
     ClientRun client;
     QVERIFY(startShowing(client, server, "/start"));
     QCOMPARE(server.count("/start"), 1);
+    // The page is asked for by the engine the client is built on.
+    const QByteArray agent = server.requestsFor("/start").first().headers.value("user-agent");
+    const QByteArray chrome =
+        "Chrome/" + QByteArray(qWebEngineChromiumVersion()).split('.').first() + '.';
+    qInfo("User-Agent: %s", agent.constData());
+    QVERIFY2(agent.contains(chrome), agent.constData());
 
     // Client area 1050 x 675, centred on the 1920 x 1080 screen.
     QCOMPARE(client.geometry(), QRect(435, 203, 1050, 675));

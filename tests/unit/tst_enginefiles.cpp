@@ -13,7 +13,8 @@ void touch(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
-    f.open(QIODevice::WriteOnly);
+    if (!f.open(QIODevice::WriteOnly))
+        QFAIL(qPrintable(f.errorString()));
 }
 } // namespace
 

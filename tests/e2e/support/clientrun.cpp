@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 
 #include <csignal>
 
@@ -97,7 +98,8 @@ QString ClientRun::executable() const
 void ClientRun::writeSettings(const QByteArray &ini)
 {
     QFile f(m_dir.filePath(QStringLiteral("settings.ini")));
-    f.open(QIODevice::WriteOnly);
+    if (!f.open(QIODevice::WriteOnly))
+        QFAIL(qPrintable(f.errorString()));
     f.write(ini);
 }
 
