@@ -73,6 +73,8 @@ install(CODE "
 ")
 
 install(TARGETS kestrune RUNTIME DESTINATION .)
+# Beside the client, so that it finds the same settings.ini.
+install(TARGETS kestrune-settings RUNTIME DESTINATION .)
 
 # Installing over an installed client keeps the administrator's settings; a
 # package is staged in an empty tree, so it always carries the example.

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/displayopening.h"
 #include "app/engineenvironment.h"
 #include "app/enginefiles.h"
 #include "app/errorboxes.h"
@@ -8,17 +9,22 @@
 #include "app/showrequest.h"
 #include "window/kestrune.h"
 
+#include <QPointer>
+
 #include <exception>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
     SessionEnd::holdSignals();
     installQuietMessageHandler();
+    std::optional<DisplayOpening> opening(std::in_place, argc, argv);
     silenceStandardStreams();
     prepareEngineEnvironment();
     // The client writes no files, compiled shaders included.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);
+    opening.reset();
 
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::ended, &TApplication::Terminate);
@@ -32,8 +38,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    showAsRequested(Kestrune, launcherShowRequest());
-    const int code = app.exec();
+    // The main window answers for the application from now on.
+    TApplication::setMainForm(Kestrune);
+    sessionEnd.setCloseQuery([window = QPointer<TKestrune>(Kestrune)](bool &CanClose) {
+        if (window)
+            window->FormCloseQuery(window, CanClose);
+    });
+
+    // The session may have ended while start-up showed an error box.
+    if (!TApplication::Terminated())
+        showAsRequested(Kestrune, launcherShowRequest());
+    const int code = TApplication::Run();
 
     delete Kestrune;
     releaseSettings();

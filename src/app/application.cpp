@@ -1,11 +1,18 @@
 #include "application.h"
 
 #include "errorboxes.h"
-#include "window/kestrune.h"
 
 #include <QIcon>
+#include <QPointer>
+#include <QWidget>
 
 #include <exception>
+
+namespace
+{
+QPointer<QWidget> mainForm;
+bool terminated = false;
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -40,13 +47,31 @@ bool TApplication::event(QEvent *event)
     return QApplication::event(event);
 }
 
+void TApplication::setMainForm(QWidget *form)
+{
+    mainForm = form;
+}
+
 void TApplication::Terminate()
 {
+    terminated = true;
     QCoreApplication::exit(0);
+}
+
+bool TApplication::Terminated()
+{
+    return terminated;
+}
+
+int TApplication::Run()
+{
+    if (terminated)
+        return 0;
+    return exec();
 }
 
 void TApplication::Minimize()
 {
-    if (Kestrune)
-        Kestrune->showMinimized();
+    if (mainForm)
+        mainForm->showMinimized();
 }

@@ -1,5 +1,7 @@
 #include "engineenvironment.h"
 
+#include "certificatestore.h"
+
 #include <QtGlobal>
 
 #if !defined(Q_OS_WIN)
@@ -21,4 +23,9 @@ void prepareEngineEnvironment()
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    // Graphics drivers keep compiled shaders on disk unless told not to (Mesa;
+    // NVIDIA's driver). The engine's processes inherit this environment.
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    qputenv("__GL_SHADER_DISK_CACHE", "0");
+    refuseNewCertificateStore();
 }

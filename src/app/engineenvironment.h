@@ -7,6 +7,7 @@
 QByteArray engineFlags(const QByteArray &userFlags);
 
 // Sets the engine's process environment before the application object exists:
-// its flags, and the sandbox switched off when, and only when, running as root
-// (Chromium refuses to start as root otherwise).
+// its flags, the sandbox switched off when, and only when, running as root
+// (Chromium refuses to start as root otherwise), no shader caches of the
+// graphics driver and no certificate store made where none exists.
 void prepareEngineEnvironment();

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 
 #if defined(Q_OS_WIN)
-#include <windows.h>
+#include "win/moduleaddress.h"
 #else
 #include <dlfcn.h>
 #endif
@@ -59,16 +59,11 @@ ModuleAddress moduleAddress(const void *address)
     if (!address)
         return result;
 #if defined(Q_OS_WIN)
-    HMODULE module = nullptr;
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCWSTR>(address), &module)) {
-        wchar_t name[MAX_PATH];
-        const DWORD n = GetModuleFileNameW(module, name, MAX_PATH);
-        if (n > 0)
-            result.moduleName = QFileInfo(QString::fromWCharArray(name, int(n))).fileName();
-        result.offset = reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(module);
-    }
+    const win::ModuleOffset where = win::moduleOffset(address);
+    if (!where.fileName.empty())
+        result.moduleName = QString::fromStdWString(where.fileName);
+    if (where.found)
+        result.offset = static_cast<quintptr>(where.offset);
 #else
     Dl_info info{};
     if (dladdr(address, &info) && info.dli_fbase) {

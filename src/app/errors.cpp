@@ -1,6 +1,10 @@
 #include "errors.h"
 
+#if defined(Q_OS_WIN)
+#include "win/systemerror.h"
+#else
 #include <cstring>
+#endif
 
 Exception::Exception(const QString &message) : Exception(message, KESTRUNE_RETURN_ADDRESS()) {}
 
@@ -22,8 +26,13 @@ EEngineError::EEngineError(const QString &message) : Exception(message, KESTRUNE
 
 QString osErrorMessage(int code, const QString &subject)
 {
+#if defined(Q_OS_WIN)
+    // The system's own code and text (FormatMessageW).
+    QString text = QString::fromStdWString(win::osErrorText(static_cast<unsigned long>(code)));
+#else
     QString text = QStringLiteral("System Error.  Code: %1.\n").arg(code) +
                    QString::fromLocal8Bit(std::strerror(code));
+#endif
     if (!subject.isEmpty())
         text += QStringLiteral(": ") + subject;
     return text;

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <new>
 #include <typeinfo>
 #if defined(__GNUG__)
 #include <cstdlib>
@@ -21,6 +22,14 @@ QString typeName(const std::type_info &type)
         return QString::fromLatin1(name.get());
 #endif
     return QString::fromLatin1(type.name());
+}
+
+QString messageOf(const std::exception &e)
+{
+    // The library's own text is only the class name again.
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return QStringLiteral("Out of memory");
+    return QString::fromUtf8(e.what());
 }
 } // namespace
 
@@ -57,7 +66,7 @@ ErrorDescription describeError(std::exception_ptr error)
             d.message = inner.message;
         }
     } catch (const std::exception &e) {
-        d = {typeName(typeid(e)), QString::fromUtf8(e.what()), nullptr, false};
+        d = {typeName(typeid(e)), messageOf(e), nullptr, false};
         try {
             std::rethrow_if_nested(e);
         } catch (...) {

@@ -1,7 +1,5 @@
 #include "sessionend.h"
 
-#include "window/kestrune.h"
-
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -32,6 +30,51 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 } // namespace
+#else
+#include "settings.h"
+#include "win/sessionendnotices.h"
+#include "window/kestrune.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+
+namespace
+{
+// Windows asks every window of the client whether the session may end, and
+// may end the process as soon as a window has answered the confirmed end.
+// So the query gets the close query's answer, and a confirmed end runs the
+// teardown that main() runs after the loop (the main window, its pages before
+// its profile, then DefaultURL) within its notice, and ends the process there.
+class SessionEndFilter : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit SessionEndFilter(SessionEnd *end)
+        : QObject(end), m_notices([end] { return end->mayEnd(); },
+                                  [end] {
+                                      emit end->ended();
+                                      delete Kestrune;
+                                      releaseSettings();
+                                  })
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override
+    {
+        if (eventType != "windows_generic_MSG")
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        LRESULT answer = 0;
+        if (!m_notices.answer(msg->message, msg->wParam, answer))
+            return false;
+        *result = answer;
+        return true;
+    }
+
+private:
+    win::SessionEndNotices m_notices;
+};
+} // namespace
 #endif
 
 SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
@@ -60,6 +103,8 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
     // Anything held back arrives now, before the engine starts processes that
     // would inherit the mask.
     ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
+#else
+    new SessionEndFilter(this);
 #endif
 }
 
@@ -85,11 +130,16 @@ SessionEnd::~SessionEnd()
 #endif
 }
 
-bool SessionEnd::mayEnd()
+void SessionEnd::setCloseQuery(CloseQuery closeQuery)
+{
+    m_closeQuery = std::move(closeQuery);
+}
+
+bool SessionEnd::mayEnd() const
 {
     bool CanClose = true;
-    if (Kestrune)
-        Kestrune->FormCloseQuery(Kestrune, CanClose);
+    if (m_closeQuery)
+        m_closeQuery(CanClose);
     return CanClose;
 }
 

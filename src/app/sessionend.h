@@ -2,12 +2,14 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSessionManager;
 class QSocketNotifier;
 
 // The end of the user's session. A confirmed end (SIGTERM or SIGHUP on Unix,
 // the session manager's order to quit) emits ended(); the query whether the
-// session may end is answered by the main window's close query.
+// session may end is answered by the close query handed over.
 class SessionEnd : public QObject
 {
     Q_OBJECT
@@ -19,8 +21,13 @@ public:
     // comes early in start-up is handled in order too. Call first in main().
     static void holdSignals();
 
-    // Whether the main window lets the session end; false means it objects.
-    static bool mayEnd();
+    // Asked whether the session may end: the main window's close query,
+    // which sets CanClose (true on entry) to false to object.
+    using CloseQuery = std::function<void(bool &CanClose)>;
+    void setCloseQuery(CloseQuery closeQuery);
+
+    // Whether the session may end; false means it objects.
+    bool mayEnd() const;
 
 signals:
     void ended();
@@ -29,4 +36,5 @@ private:
     void onCommitDataRequest(QSessionManager &manager);
 
     QSocketNotifier *m_notifier = nullptr;
+    CloseQuery m_closeQuery;
 };

@@ -8,9 +8,10 @@
 #include <algorithm>
 
 #if defined(Q_OS_WIN)
-#include <iterator>
+#include "win/inifile.h"
+#include "win/settingspath.h"
+
 #include <QDir>
-#include <windows.h>
 #endif
 
 #ifndef KESTRUNE_SERVICE_HOST
@@ -19,18 +20,22 @@
 
 QString DefaultURL;
 bool EnableRightClick = false;
+bool EnableDownloads = false;
 
 namespace
 {
 const QString Section = QStringLiteral("Browser");
 
 // The settings file, read through the system's own reader on Windows, as the
-// profile API is; elsewhere read once for both keys.
+// profile API is; elsewhere read once for all keys.
 class SettingsFile
 {
 public:
 #if defined(Q_OS_WIN)
-    explicit SettingsFile(const QString &path) : m_path(path) {}
+    explicit SettingsFile(const QString &path)
+        : m_file(QDir::toNativeSeparators(path).toStdWString())
+    {
+    }
 #else
     explicit SettingsFile(const QString &path) : m_file(path) {}
 #endif
@@ -38,13 +43,8 @@ public:
     QString readString(const QString &key, const QString &def) const
     {
 #if defined(Q_OS_WIN)
-        // With room for 2047 characters and the null.
-        wchar_t buffer[ProfileValueMaxLength + 1];
-        const DWORD copied = GetPrivateProfileStringW(
-            reinterpret_cast<LPCWSTR>(Section.utf16()), reinterpret_cast<LPCWSTR>(key.utf16()),
-            reinterpret_cast<LPCWSTR>(def.utf16()), buffer, DWORD(std::size(buffer)),
-            reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_path).utf16()));
-        return QString::fromWCharArray(buffer, int(copied));
+        return QString::fromStdWString(
+            m_file.ReadString(Section.toStdWString(), key.toStdWString(), def.toStdWString()));
 #else
         return m_file.readString(Section, key, def);
 #endif
@@ -57,7 +57,7 @@ public:
 
 private:
 #if defined(Q_OS_WIN)
-    QString m_path;
+    win::IniFile m_file;
 #else
     ProfileFile m_file;
 #endif
@@ -73,13 +73,13 @@ QString defaultStartUrl()
 QString ExtractFilePath(const QString &path)
 {
 #if defined(Q_OS_WIN)
-    const int cut =
-        std::max(path.lastIndexOf(QLatin1Char('\\')),
-                 std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))));
+    // Qt writes "/" where the system writes "\".
+    return QString::fromStdWString(
+        win::ExtractFilePath(QDir::toNativeSeparators(path).toStdWString()));
 #else
     const int cut = path.lastIndexOf(QLatin1Char('/'));
-#endif
     return path.left(cut + 1);
+#endif
 }
 
 QString settingsPath(const QString &exeName)
@@ -92,6 +92,7 @@ void readSettingsFrom(const QString &path)
     const SettingsFile file(path);
     DefaultURL = file.readString(QStringLiteral("DefaultURL"), defaultStartUrl());
     EnableRightClick = file.readBool(QStringLiteral("EnableRightClick"), false);
+    EnableDownloads = file.readBool(QStringLiteral("EnableDownloads"), false);
 }
 
 void ReadSettings()

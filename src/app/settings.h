@@ -2,10 +2,12 @@
 
 #include <QString>
 
-// The two run-time choices, read once from settings.ini beside the executable
+// The run-time choices, read once from settings.ini beside the executable
 // before the window is first shown, and only read afterwards.
 extern QString DefaultURL;
 extern bool EnableRightClick;
+// Downloads are offered a save dialog; otherwise the engine drops them.
+extern bool EnableDownloads;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();
@@ -17,8 +19,9 @@ QString ExtractFilePath(const QString &path);
 // settings.ini in the folder of the executable at exeName.
 QString settingsPath(const QString &exeName);
 
-// Reads DefaultURL and EnableRightClick from the file at path. Reports nothing:
-// whatever is missing or invalid yields its default.
+// Reads DefaultURL, EnableRightClick and EnableDownloads from the file at path,
+// in one read. Reports nothing: whatever is missing or invalid yields its
+// default.
 void readSettingsFrom(const QString &path);
 
 // readSettingsFrom() for the running executable's settings.ini.

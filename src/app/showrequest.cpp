@@ -2,25 +2,13 @@
 
 #include <QWidget>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
+#if !defined(Q_OS_WIN)
+// Only Windows passes a show request with the process (src/win/launchershow.cpp).
 ShowRequest launcherShowRequest()
 {
-#if defined(Q_OS_WIN)
-    STARTUPINFOW info{};
-    info.cb = sizeof info;
-    GetStartupInfoW(&info);
-    if (info.dwFlags & STARTF_USESHOWWINDOW) {
-        if (info.wShowWindow == SW_SHOWMAXIMIZED)
-            return ShowRequest::Maximized;
-        if (info.wShowWindow == SW_SHOWMINNOACTIVE)
-            return ShowRequest::MinimizedWithoutActivation;
-    }
-#endif
     return ShowRequest::Normal;
 }
+#endif
 
 void showAsRequested(QWidget *window, ShowRequest request)
 {
@@ -29,7 +17,9 @@ void showAsRequested(QWidget *window, ShowRequest request)
         window->showMaximized();
         break;
     case ShowRequest::MinimizedWithoutActivation:
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        // A hidden window shown minimized is not activated: Qt asks Windows for
+        // SW_SHOWMINNOACTIVE. Qt::WA_ShowWithoutActivating must not be set, as
+        // Qt then asks for SW_SHOWNOACTIVATE, which shows the window restored.
         window->showMinimized();
         break;
     case ShowRequest::Normal:

@@ -1,6 +1,9 @@
-#include "strtointdef.h"
+#include "strtointdefcore.h"
 
-#include <QtGlobal>
+#include <cstddef>
+#include <cstdint>
+
+// No Qt here: the Windows units are built with this file alone.
 
 namespace
 {
@@ -20,25 +23,24 @@ int digitValue(char16_t c, int base)
 
 } // namespace
 
-int StrToIntDef(const QString &text, int def)
+int StrToIntDef(std::u16string_view text, int def)
 {
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size && text.at(i) == u' ')
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size && text[i] == u' ')
         ++i;
 
     bool negative = false;
-    if (i < size && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
+    if (i < size && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
         ++i;
     }
 
     int base = 10;
-    if (i < size && (text.at(i) == u'$' || text.at(i) == u'x' || text.at(i) == u'X')) {
+    if (i < size && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < size && text.at(i) == u'0' &&
-               (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
+    } else if (i + 1 < size && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
         // "0x" is always the prefix, never a decimal 0 followed by a letter, so
         // "0x" alone has no digits and is invalid.
         base = 16;
@@ -50,13 +52,14 @@ int StrToIntDef(const QString &text, int def)
     // The limit is checked after every digit, so value stays far below 2^64.
     // It bounds the value, not the digit count: leading zeros ("$000000001")
     // are accepted because the number they write still fits in 32 bits.
-    const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-    quint64 value = 0;
+    const std::uint64_t limit =
+        base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    std::uint64_t value = 0;
     for (; i < size; ++i) {
-        const int digit = digitValue(text.at(i).unicode(), base);
+        const int digit = digitValue(text[i], base);
         if (digit < 0)
             return def;
-        value = value * static_cast<quint64>(base) + static_cast<quint64>(digit);
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (value > limit)
             return def;
     }
@@ -64,10 +67,11 @@ int StrToIntDef(const QString &text, int def)
     // Hexadecimal digits give the 32 bits of a two's-complement number, which
     // "-" negates modulo 2^32: "-$80000000" stays the minimum, "-$FFFFFFFF" is 1.
     // Decimal values are in range already, so the same arithmetic is exact.
-    quint32 bits = static_cast<quint32>(value);
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
     if (negative)
         bits = 0u - bits;
-    const qint64 result =
-        bits >= 0x80000000u ? static_cast<qint64>(bits) - 0x100000000ll : static_cast<qint64>(bits);
+    const std::int64_t result = bits >= 0x80000000u
+                                    ? static_cast<std::int64_t>(bits) - 0x100000000ll
+                                    : static_cast<std::int64_t>(bits);
     return static_cast<int>(result);
 }

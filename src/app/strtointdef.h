@@ -1,10 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "strtointdefcore.h"
 
-// The 32-bit signed integer that text denotes, or def when it denotes none.
-// Leading U+0020 spaces are skipped; then one optional "+" or "-", then either
-// ASCII decimal digits (-2147483648 to 2147483647) or a hexadecimal prefix
-// ("$", "x", "X", "0x", "0X") with hex digits whose value fits in 32 bits, read
-// as two's complement. The digits must run to the end of the text.
-int StrToIntDef(const QString &text, int def);
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+
+// StrToIntDef (strtointdefcore.h) for a QString.
+inline int StrToIntDef(const QString &text, int def)
+{
+    const QStringView view(text);
+    return StrToIntDef(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())),
+                       def);
+}

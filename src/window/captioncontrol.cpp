@@ -11,8 +11,10 @@ void CaptionControl::mousePressEvent(QMouseEvent *event)
 
 void CaptionControl::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A second click in quick succession is a click of its own.
-    mousePressEvent(event);
+    // The second press of a double-click makes no second click; taken here,
+    // it does not reach the window's background either.
+    m_leftPressed = false;
+    event->accept();
 }
 
 void CaptionControl::mouseReleaseEvent(QMouseEvent *event)

@@ -4,7 +4,8 @@
 
 // A mark or picture of the caption strip. It takes every press, so that none
 // reaches the window's background and starts a move, and reports a click: a
-// press and a release of the left button inside it.
+// press and a release of the left button inside it. A double-click is one
+// click.
 class CaptionControl : public QLabel
 {
     Q_OBJECT

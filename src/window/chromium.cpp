@@ -2,7 +2,9 @@
 
 #include "app/errorboxes.h"
 #include "contextmenu.h"
-#include "urltext.h"
+#include "printhandler.h"
+#include "reconnect.h"
+#include "urlloader.h"
 #include "webpage.h"
 
 #include <QContextMenuEvent>
@@ -13,11 +15,13 @@ TChromium::TChromium(QWebEngineProfile *profile, ContextMenuCommand onContextMen
     : QWebEngineView(parent), m_onContextMenuCommand(std::move(onContextMenuCommand))
 {
     setPage(new TWebPage(profile, this));
+    new PrintHandler(this);
+    new Reconnect(this);
 }
 
 void TChromium::Load(const QString &url)
 {
-    page()->load(urlFromText(url));
+    UrlLoader::of(page())->load(url);
 }
 
 void TChromium::contextMenuEvent(QContextMenuEvent *event)

@@ -1,12 +1,16 @@
 #include "kestrune.h"
 
 #include "app/application.h"
+#include "app/dialogstate.h"
 #include "app/errorboxes.h"
 #include "app/settings.h"
 #include "captioncontrol.h"
 #include "chromium.h"
 #include "crashrecovery.h"
+#include "downloads.h"
+#include "fullscreen.h"
 #include "layout.h"
+#include "pagesettings.h"
 #include "popupwindow.h"
 
 #include <QCloseEvent>
@@ -66,6 +70,9 @@ TKestrune::TKestrune(QWidget *parent)
 
     // Scripts may open windows only on a user gesture, as in a browser.
     m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    applyPageSettings(m_profile->settings());
+    // The page's dialogs keep nothing on disk, as the profile keeps nothing.
+    keepDialogStateInMemory();
 
     Chromium1 = new TChromium(
         m_profile,
@@ -97,6 +104,10 @@ TKestrune::TKestrune(QWidget *parent)
 
     // A page whose renderer dies is loaded again rather than left grey.
     new CrashRecovery(Chromium1, [] { return DefaultURL; });
+    // A page may take the whole screen on a user gesture, the strip beneath it.
+    new FullScreen(this, Chromium1->page());
+    // Downloads are dropped unless settings.ini allows them.
+    new Downloads(m_profile, Chromium1);
 
     guarded([this] { FormCreate(this); });
     Chromium1->setFocus();
@@ -128,9 +139,7 @@ void TKestrune::FormCloseQuery(QObject *, bool &CanClose)
 
 void TKestrune::FormResize(QObject *)
 {
-    const bool normal =
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    const WindowLayout l = windowLayout(normal, width(), height());
+    const WindowLayout l = windowLayout(windowState(), width(), height());
     LogoImage->setGeometry(l.logo);
     Label2->setGeometry(l.minimizeMark);
     MaximizeBtn->setGeometry(l.maximizeImage);

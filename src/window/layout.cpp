@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-WindowLayout windowLayout(bool normal, int cw, int ch)
+WindowLayout windowLayout(Qt::WindowStates state, int cw, int ch)
 {
+    const bool normal =
+        !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     WindowLayout l;
     l.logo = QRect(4, 4, 25, 25);
     l.minimizeMark = QRect(cw - 59, 2, 10, 23);
@@ -13,7 +15,9 @@ WindowLayout windowLayout(bool normal, int cw, int ch)
     l.grip = QRect(cw - 8, ch - 7, 10, 10);
     l.maximizeShown = normal;
     // A client area too small for the margins leaves the browser empty.
-    if (normal)
+    if (state & Qt::WindowFullScreen)
+        l.browser = QRect(0, 0, std::max(0, cw), std::max(0, ch));
+    else if (normal)
         l.browser = QRect(5, CaptionHeight, std::max(0, cw - 10), std::max(0, ch - 37));
     else
         l.browser = QRect(0, CaptionHeight, std::max(0, cw), std::max(0, ch - 32));

@@ -6,7 +6,8 @@
 
 // Where every control of the main window lies for a window state and client
 // size. The caption strip is 33 pixels high; in the normal state the browser
-// has margins of 5 at the sides and 4 below, in every other state none.
+// has margins of 5 at the sides and 4 below, maximized or minimized none. In
+// full screen the browser takes the whole client area, over the strip.
 struct WindowLayout {
     QRect logo;
     QRect minimizeMark; // "_"
@@ -18,8 +19,7 @@ struct WindowLayout {
     bool maximizeShown = true; // else the restore image shows
 };
 
-// normal: the window is neither maximized nor minimized (nor full screen).
-WindowLayout windowLayout(bool normal, int clientWidth, int clientHeight);
+WindowLayout windowLayout(Qt::WindowStates state, int clientWidth, int clientHeight);
 
 constexpr QSize StartClientSize(1050, 675);
 constexpr int CaptionHeight = 33;

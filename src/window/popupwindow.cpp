@@ -2,12 +2,17 @@
 
 #include "app/errorboxes.h"
 #include "crashrecovery.h"
+#include "fullscreen.h"
+#include "popupplacement.h"
 
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 PopupWindow::PopupWindow(QWebEngineProfile *profile,
-                         TChromium::ContextMenuCommand onContextMenuCommand)
-    : m_view(new TChromium(profile, std::move(onContextMenuCommand), this))
+                         TChromium::ContextMenuCommand onContextMenuCommand, QWidget *opener)
+    : m_view(new TChromium(profile, std::move(onContextMenuCommand), this)), m_opener(opener)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
@@ -18,15 +23,76 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
     new CrashRecovery(m_view, [] { return QString(); });
 
     QWebEnginePage *page = m_view->page();
+    new FullScreen(this, page);
     connect(page, &QWebEnginePage::titleChanged, this,
             [this](const QString &title) { guarded([&] { setWindowTitle(title); }); });
-    connect(page, &QWebEnginePage::geometryChangeRequested, this, [this](const QRect &geometry) {
-        guarded([&] {
-            if (geometry.isValid())
-                setGeometry(geometry);
-        });
-    });
+    connect(page, &QWebEnginePage::geometryChangeRequested, this,
+            [this](const QRect &geometry) { guarded([&] { requestGeometry(geometry); }); });
     connect(page, &QWebEnginePage::windowCloseRequested, this,
             [this] { guarded([&] { close(); }); });
-    show();
+    // The engine asks for window.open's geometry right after making the page:
+    // placed before it is first mapped, the window appears where it belongs.
+    QTimer::singleShot(0, this, [this] { guarded([&] { show(); }); });
+}
+
+void PopupWindow::requestGeometry(const QRect &geometry)
+{
+    if (!geometry.isValid() || isFullScreen())
+        return;
+    m_requested = true;
+    m_framePos = geometry.topLeft();
+    // window.open gives the inside's size; later the page's moveTo and
+    // resizeTo give the whole window's, frame included, as the engine knows it.
+    m_contentSize = m_shown ? geometry.size().shrunkBy(windowFrame()) : geometry.size();
+    place();
+}
+
+QMargins PopupWindow::windowFrame() const
+{
+    return m_framed && windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+void PopupWindow::place()
+{
+    const QScreen *screen = m_opener ? m_opener->screen() : this->screen();
+    const QMargins frame = windowFrame();
+    const QRect content = popupContent(m_framePos, m_contentSize, frame,
+                                       screen ? screen->availableGeometry() : QRect());
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        // Before the native window exists a move places the frame's corner,
+        // whatever the frame turns out to be.
+        move(content.topLeft() - QPoint(frame.left(), frame.top()));
+        resize(content.size());
+    } else if (content != geometry()) {
+        setGeometry(content);
+    }
+}
+
+void PopupWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown && windowHandle())
+        windowHandle()->installEventFilter(this);
+    m_shown = true;
+}
+
+bool PopupWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window manager's frame is known once it has framed and mapped the
+    // window: only then can the whole frame be kept on the screen.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_framed &&
+        windowHandle()->isExposed()) {
+        m_framed = true;
+        windowHandle()->removeEventFilter(this);
+        guarded([&] {
+            if (!m_requested) {
+                // Where the window manager put a window that asked for nothing.
+                m_framePos = frameGeometry().topLeft();
+                m_contentSize = size();
+            }
+            if (!isFullScreen())
+                place();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -2,19 +2,36 @@
 
 #include "chromium.h"
 
+#include <QPointer>
 #include <QWidget>
 
 // An ordinary window for a page that a script opened, under the same
-// context-menu rule as its opener. The window manager may close it; so may
-// its page. It frees itself when closed.
+// context-menu rule as its opener, placed where the page asks with its frame
+// on the screen that holds its opener. The window manager may close it; so
+// may its page. It frees itself when closed.
 class PopupWindow : public QWidget
 {
     Q_OBJECT
 public:
-    PopupWindow(QWebEngineProfile *profile, TChromium::ContextMenuCommand onContextMenuCommand);
+    PopupWindow(QWebEngineProfile *profile, TChromium::ContextMenuCommand onContextMenuCommand,
+                QWidget *opener = nullptr);
 
     TChromium *view() const { return m_view; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void requestGeometry(const QRect &geometry);
+    void place();
+    QMargins windowFrame() const;
+
     TChromium *m_view;
+    QPointer<QWidget> m_opener;
+    bool m_shown = false;
+    bool m_framed = false; // the window manager's frame is known
+    bool m_requested = false;
+    QPoint m_framePos;
+    QSize m_contentSize;
 };

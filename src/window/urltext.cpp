@@ -12,7 +12,7 @@ bool isTabOrNewline(QChar c)
 }
 } // namespace
 
-QUrl urlFromText(const QString &text)
+QString urlText(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -25,5 +25,42 @@ QUrl urlFromText(const QString &text)
     for (qsizetype i = begin; i < end; ++i)
         if (!isTabOrNewline(text.at(i)))
             cleaned.append(text.at(i));
-    return QUrl(cleaned, QUrl::TolerantMode);
+    return cleaned;
+}
+
+QUrl exactUrl(const QString &text)
+{
+    // Beyond printable ASCII QUrl applies its own encodings (IDNA among them),
+    // which need not be the engine's.
+    for (QChar c : text)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F)
+            return QUrl();
+    const QByteArray bytes = text.toLatin1();
+    const QUrl url = QUrl::fromEncoded(bytes, QUrl::StrictMode);
+    // The engine is handed the encoded form.
+    if (!url.isValid() || url.toEncoded() != bytes)
+        return QUrl();
+    return url;
+}
+
+bool isWebScheme(const QString &url)
+{
+    return url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
+           url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+}
+
+QString javaScriptString(const QString &text)
+{
+    QString literal;
+    literal.reserve(text.size() + 2);
+    literal += QLatin1Char('"');
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F && u != u'"' && u != u'\\')
+            literal += c;
+        else
+            literal += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+    }
+    literal += QLatin1Char('"');
+    return literal;
 }

@@ -38,8 +38,9 @@ QWebEnginePage *TWebPage::createWindow(WebWindowType)
     QWebEnginePage *created = nullptr;
     guarded([&] {
         auto *opener = qobject_cast<TChromium *>(parent());
-        auto *popup = new PopupWindow(profile(), opener ? opener->onContextMenuCommand()
-                                                        : TChromium::ContextMenuCommand());
+        auto *popup = new PopupWindow(
+            profile(), opener ? opener->onContextMenuCommand() : TChromium::ContextMenuCommand(),
+            opener ? opener->window() : nullptr);
         created = popup->view()->page();
     });
     return created;

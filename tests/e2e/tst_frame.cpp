@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <csignal>
+
 namespace
 {
 const QRgb Blue = qRgb(0x23, 0x81, 0xDE);
@@ -119,6 +121,8 @@ private slots:
     void minimizeAndRestore();
     void closeRequestsAreRefused();
     void pressesOnControlsDoNotMove();
+    void doubleClickOnTheImageIsOneClick_data();
+    void doubleClickOnTheImageIsOneClick();
 };
 
 void TestFrame::firstShow()
@@ -337,6 +341,44 @@ void TestFrame::pressesOnControlsDoNotMove()
     QVERIFY(f.client.running());
     QCOMPARE(f.geometry(), before);
     QVERIFY(!windowStates(f.client.mainWindow()).contains("_NET_WM_STATE_HIDDEN"));
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestFrame::doubleClickOnTheImageIsOneClick_data()
+{
+    QTest::addColumn<bool>("fromMaximized");
+    QTest::newRow("maximize image") << false;
+    QTest::newRow("restore image") << true;
+}
+
+void TestFrame::doubleClickOnTheImageIsOneClick()
+{
+    QFETCH(bool, fromMaximized);
+    Fixture f;
+    QVERIFY(f.start());
+    if (fromMaximized) {
+        clickAt(f.at(1050 - 38 + 5, 13 + 4));
+        QVERIFY(waitUntil([&] { return f.maximized(); }));
+        QVERIFY(f.settlesAt(QRect(QPoint(0, 0), Screen)));
+    }
+    const QRect before = f.geometry();
+    const QPoint image = fromMaximized ? f.at(before.width() - 41 + 8, 10 + 7)
+                                       : f.at(before.width() - 38 + 5, 13 + 4);
+    xdo({QStringLiteral("mousemove"), QString::number(image.x()), QString::number(image.y())});
+    // Held still, the client finds both clicks waiting, as when it is busy, so
+    // that the second press still meets the image and not what the first
+    // click made of the window.
+    ::kill(pid_t(f.client.pid()), SIGSTOP);
+    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    ::kill(pid_t(f.client.pid()), SIGCONT);
+    const QRect toggled = fromMaximized ? QRect(435, 203, 1050, 675) : QRect(QPoint(0, 0), Screen);
+    QVERIFY(waitUntil([&] { return f.maximized() != fromMaximized; }));
+    QVERIFY2(f.settlesAt(toggled), qPrintable(describe(f.geometry())));
+    // No second click follows to toggle it back.
+    QTest::qWait(1000);
+    QCOMPARE(f.maximized(), !fromMaximized);
+    QCOMPARE(f.geometry(), toggled);
     QCOMPARE(quitClient(f.client), 0);
 }
 

@@ -4,9 +4,8 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "privatehome.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -16,17 +15,6 @@
 
 namespace
 {
-// Every file below dir, relative to it.
-QStringList filesBelow(const QString &dir)
-{
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(dir).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 // The client process's anonymous resident memory, in kB: where its windows
 // and pages live. Far steadier than the engine processes' sizes.
 qint64 anonymousKb(qint64 pid)
@@ -52,20 +40,18 @@ int windowCount(const ClientRun &client)
 const QByteArray OpenButton =
     "<button id=b style='position:fixed;left:0;top:0;width:300px;height:100px'>open</button>";
 
-// The client, with a home and XDG folders of its own that start empty.
+// The client, with a home, XDG folders and TMPDIR of its own that start empty.
 struct Fixture {
     LoopbackServer server;
     ClientRun client;
-    QTemporaryDir home;
+    PrivateHome home;
+    QMap<QString, QByteArray> homeBefore, folderBefore;
     bool start(const QByteArray &startPath)
     {
-        for (const char *var :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-            const QString dir = home.filePath(QString::fromLatin1(var));
-            QDir().mkpath(dir);
-            client.environment().insert(QString::fromLatin1(var), dir);
-        }
+        home.applyTo(client.environment());
         client.writeSettings("[Browser]\nDefaultURL=" + server.url(startPath) + "\n");
+        homeBefore = diskState(home.root());
+        folderBefore = diskState(client.folder());
         return client.start() && client.waitForMainWindow();
     }
     QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
@@ -116,8 +102,10 @@ void TestHostile::hundredPopupsComeAndGo()
                                                  "b.onclick = () => window.open('/popup?' + (++n), "
                                                  "'_blank', 'width=300,height=200');</script>"));
     // Every other pop-up closes itself; the window manager closes the rest.
-    f.server.serveHtml("/popup", "<title>Popup</title><script>if (+location.search.slice(1) % 2)"
-                                 " setTimeout(() => window.close(), 50);</script>");
+    f.server.serveHtml(
+        "/popup",
+        "<title>Popup</title><script>if (+location.search.slice(1) % 2)"
+        " setTimeout(() => { new Image().src = '/closing'; window.close(); }, 50);</script>");
     QVERIFY(f.start("/start"));
     QVERIFY(waitUntil([&] { return f.server.count("/painted") > 0; }));
     const int baseWindows = windowCount(f.client);
@@ -130,6 +118,9 @@ void TestHostile::hundredPopupsComeAndGo()
                  qPrintable(QStringLiteral("pop-up %1").arg(i)));
         QCOMPARE(f.server.count("/popup"), i); // one click, one pop-up
         QList<qulonglong> popups;
+        // A pop-up that closes itself has done so before the next click, so
+        // that the window manager is never sent a pop-up still loading.
+        QVERIFY(waitUntil([&] { return i % 2 == 0 || f.server.count("/closing") == (i + 1) / 2; }));
         if (i % 2 == 0) {
             QVERIFY(waitUntil(
                 [&] { return !(popups = findWindows(QStringLiteral("^Popup$"))).isEmpty(); }));
@@ -172,16 +163,11 @@ void TestHostile::downloadIsRefusedAndNothingIsWritten()
     QTest::qWait(1500);
     QVERIFY(f.client.running());
     QCOMPARE(quitClient(f.client), 0);
-    // Neither the home nor the client's own folder gained anything.
-    // The one writer there is the graphics driver's shader cache (Mesa), not the client:
-    // one file per shader up to Mesa 24, one database from Mesa 25.
-    QStringList written = filesBelow(f.home.path());
-    written.removeIf([](const QString &p) {
-        return p.startsWith("XDG_CACHE_HOME/mesa_shader_cache/") ||
-               p.startsWith("XDG_CACHE_HOME/mesa_shader_cache_db/");
-    });
-    QCOMPARE(written, QStringList());
-    QCOMPARE(filesBelow(f.client.folder()), (QStringList{"kestrune", "settings.ini"}));
+    // Neither the home, the XDG folders, TMPDIR nor the client's own folder
+    // changed: not even the graphics driver's shader cache is there.
+    const QStringList written = diskChanges(f.homeBefore, diskState(f.home.root())) +
+                                diskChanges(f.folderBefore, diskState(f.client.folder()));
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(u'\n')));
 }
 
 void TestHostile::permissionsAreRefused()

@@ -17,35 +17,48 @@ private slots:
 
 void TestLayout::browserRectangle_data()
 {
-    QTest::addColumn<bool>("normal");
+    QTest::addColumn<Qt::WindowStates>("state");
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QRect>("browser");
-    QTest::newRow("start size") << true << QSize(1050, 675) << QRect(5, 33, 1040, 638);
-    QTest::newRow("maximized 1920x1080") << false << QSize(1920, 1080) << QRect(0, 33, 1920, 1048);
-    QTest::newRow("normal, large") << true << QSize(1600, 900) << QRect(5, 33, 1590, 863);
-    QTest::newRow("normal, height 37") << true << QSize(200, 37) << QRect(5, 33, 190, 0);
-    QTest::newRow("normal, too low") << true << QSize(200, 20) << QRect(5, 33, 190, 0);
-    QTest::newRow("normal, too narrow") << true << QSize(6, 100) << QRect(5, 33, 0, 63);
-    QTest::newRow("other, height 32") << false << QSize(300, 32) << QRect(0, 33, 300, 0);
-    QTest::newRow("other, too low") << false << QSize(300, 10) << QRect(0, 33, 300, 0);
-    QTest::newRow("other, one row below the client")
-        << false << QSize(800, 600) << QRect(0, 33, 800, 568);
+    const Qt::WindowStates normal = Qt::WindowNoState;
+    const Qt::WindowStates maximized = Qt::WindowMaximized;
+    const Qt::WindowStates minimized = Qt::WindowMinimized;
+    const Qt::WindowStates fullScreen = Qt::WindowFullScreen;
+    QTest::newRow("start size") << normal << QSize(1050, 675) << QRect(5, 33, 1040, 638);
+    QTest::newRow("maximized 1920x1080")
+        << maximized << QSize(1920, 1080) << QRect(0, 33, 1920, 1048);
+    QTest::newRow("normal, large") << normal << QSize(1600, 900) << QRect(5, 33, 1590, 863);
+    QTest::newRow("normal, height 37") << normal << QSize(200, 37) << QRect(5, 33, 190, 0);
+    QTest::newRow("normal, too low") << normal << QSize(200, 20) << QRect(5, 33, 190, 0);
+    QTest::newRow("normal, too narrow") << normal << QSize(6, 100) << QRect(5, 33, 0, 63);
+    QTest::newRow("maximized, height 32") << maximized << QSize(300, 32) << QRect(0, 33, 300, 0);
+    QTest::newRow("minimized, too low") << minimized << QSize(300, 10) << QRect(0, 33, 300, 0);
+    QTest::newRow("minimized, one row below the client")
+        << minimized << QSize(800, 600) << QRect(0, 33, 800, 568);
+    // Full screen: the page over the whole client area, the strip beneath it.
+    QTest::newRow("full screen 1920x1080")
+        << fullScreen << QSize(1920, 1080) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("full screen over maximized")
+        << (fullScreen | maximized) << QSize(1920, 1080) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("full screen, minimized")
+        << (fullScreen | minimized) << QSize(1280, 720) << QRect(0, 0, 1280, 720);
+    QTest::newRow("full screen, empty") << fullScreen << QSize(0, 0) << QRect(0, 0, 0, 0);
 }
 
 void TestLayout::browserRectangle()
 {
-    QFETCH(bool, normal);
+    QFETCH(Qt::WindowStates, state);
     QFETCH(QSize, client);
     QFETCH(QRect, browser);
-    const WindowLayout l = windowLayout(normal, client.width(), client.height());
+    const WindowLayout l = windowLayout(state, client.width(), client.height());
     QCOMPARE(l.browser, browser);
-    QCOMPARE(l.maximizeShown, normal);
+    QCOMPARE(l.maximizeShown, state == Qt::WindowNoState);
 }
 
 void TestLayout::captionControlsKeepTheirDistances()
 {
     // At the start size: the rectangles as laid out.
-    const WindowLayout start = windowLayout(true, 1050, 675);
+    const WindowLayout start = windowLayout(Qt::WindowNoState, 1050, 675);
     QCOMPARE(start.logo, QRect(4, 4, 25, 25));
     QCOMPARE(start.minimizeMark, QRect(991, 2, 10, 23));
     QCOMPARE(start.maximizeImage, QRect(1012, 13, 10, 9));
@@ -56,7 +69,7 @@ void TestLayout::captionControlsKeepTheirDistances()
     QCOMPARE(start.maximizeImage.x() * 2 + start.maximizeImage.width(), (1050 - 33) * 2);
     QCOMPARE(start.restoreImage.x() * 2 + start.restoreImage.width(), (1050 - 33) * 2);
 
-    const WindowLayout wide = windowLayout(false, 1920, 1080);
+    const WindowLayout wide = windowLayout(Qt::WindowMaximized, 1920, 1080);
     QCOMPARE(wide.logo, start.logo);
     QCOMPARE(wide.minimizeMark, QRect(1920 - 59, 2, 10, 23));
     QCOMPARE(wide.maximizeImage, QRect(1920 - 38, 13, 10, 9));

@@ -16,9 +16,15 @@ private slots:
     void settingsPathBesideExecutable();
     void readSettings_data();
     void readSettings();
+    void enableDownloads_data();
+    void enableDownloads();
     void defaultUrlIsTheLoginPage();
-    void urlFromText_data();
-    void urlFromText();
+    void urlText_data();
+    void urlText();
+    void exactUrl_data();
+    void exactUrl();
+    void javaScriptString_data();
+    void javaScriptString();
     void engineFlagsKeepTheUsers_data();
     void engineFlagsKeepTheUsers();
 };
@@ -90,6 +96,40 @@ void TestSettings::readSettings()
     QVERIFY(DefaultURL.isEmpty());
 }
 
+void TestSettings::enableDownloads_data()
+{
+    // Read by the same integer rule as EnableRightClick, beside the other keys.
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("downloads");
+    QTest::newRow("absent") << QByteArray("[Browser]\nEnableRightClick=1\n") << false;
+    QTest::newRow("zero") << QByteArray("[Browser]\nEnableDownloads=0\n") << false;
+    QTest::newRow("one") << QByteArray("[Browser]\nEnableDownloads=1\n") << true;
+    QTest::newRow("minus one") << QByteArray("[Browser]\nEnableDownloads=-1\n") << true;
+    QTest::newRow("hex") << QByteArray("[Browser]\nenabledownloads = $1F\n") << true;
+    QTest::newRow("hex zero") << QByteArray("[Browser]\nEnableDownloads=0x0\n") << false;
+    QTest::newRow("garbage") << QByteArray("[Browser]\nEnableDownloads=yes\n") << false;
+    QTest::newRow("number and garbage") << QByteArray("[Browser]\nEnableDownloads=1 x\n") << false;
+    QTest::newRow("other section") << QByteArray("[Other]\nEnableDownloads=1\n") << false;
+}
+
+void TestSettings::enableDownloads()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, downloads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    EnableDownloads = !downloads;
+    readSettingsFrom(path);
+    QCOMPARE(EnableDownloads, downloads);
+    // The other keys are read from the same file as before.
+    QCOMPARE(EnableRightClick, ini.contains("EnableRightClick=1"));
+    releaseSettings();
+}
+
 void TestSettings::defaultUrlIsTheLoginPage()
 {
     const QUrl url(defaultStartUrl());
@@ -101,7 +141,7 @@ void TestSettings::defaultUrlIsTheLoginPage()
     QVERIFY(!url.hasFragment());
 }
 
-void TestSettings::urlFromText_data()
+void TestSettings::urlText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("url");
@@ -119,15 +159,79 @@ void TestSettings::urlFromText_data()
                                       << "file:///etc/hostname";
     QTest::newRow("empty") << ""
                            << "";
-    QTest::newRow("inner space encoded") << "http://a.test/a b"
-                                         << "http://a.test/a%20b";
+    QTest::newRow("inner space kept") << "http://a.test/a b"
+                                      << "http://a.test/a b";
+    QTest::newRow("only blanks") << " \x1f\t "
+                                 << "";
+    QTest::newRow("DEL and non-ASCII blanks kept") << "\x7f\u00a0http://a.test/\u3000"
+                                                   << "\x7f\u00a0http://a.test/\u3000";
 }
 
-void TestSettings::urlFromText()
+void TestSettings::urlText()
 {
     QFETCH(QString, text);
     QFETCH(QString, url);
-    QCOMPARE(::urlFromText(text).toString(QUrl::FullyEncoded), url);
+    QCOMPARE(::urlText(text), url);
+}
+
+void TestSettings::exactUrl_data()
+{
+    // Whether QUrl hands the engine the text unchanged: then the engine reads
+    // the text itself; otherwise the engine has to be asked.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("plain") << "https://example.test/login?a=1&b=%2F#top" << true;
+    QTest::newRow("as the engine writes spaces and non-ASCII")
+        << "http://a.test/a%20b/caf%C3%A9?q=%20#%C3%A9" << true;
+    QTest::newRow("no scheme") << "example.test/login" << true;
+    QTest::newRow("script") << "javascript:alert(1)" << true;
+    QTest::newRow("file") << "file:///etc/hostname" << true;
+    QTest::newRow("IPv6 host") << "http://[::1]:8080/x" << true;
+    QTest::newRow("user and password") << "http://u:p@a.test/" << true;
+    QTest::newRow("percent without two digits") << "http://a.test/a%zz" << false;
+    QTest::newRow("percent at the end") << "http://a.test/a%" << false;
+    QTest::newRow("backslash") << "http://a.test/a\\b" << false;
+    QTest::newRow("inner space") << "http://a.test/a b" << false;
+    QTest::newRow("escape QUrl would decode") << "http://a.test/%41" << false;
+    QTest::newRow("lower-case escape") << "http://a.test/%2f" << false;
+    QTest::newRow("upper-case scheme") << "HTTP://a.test/" << false;
+    QTest::newRow("query characters QUrl encodes") << "http://a.test/?q={x}|^" << false;
+    QTest::newRow("non-ASCII path") << QString::fromUtf8("http://a.test/caf\xc3\xa9") << false;
+    QTest::newRow("non-ASCII host") << QString::fromUtf8("http://fa\xc3\x9f.test/") << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestSettings::exactUrl()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, exact);
+    const QUrl url = ::exactUrl(text);
+    QCOMPARE(url.isValid(), exact);
+    if (exact)
+        QCOMPARE(url.toEncoded(), text.toLatin1());
+}
+
+void TestSettings::javaScriptString_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("plain") << "http://a.test/"
+                           << "\"http://a.test/\"";
+    QTest::newRow("quote and backslash") << "a\"b\\c"
+                                         << "\"a\\u0022b\\u005cc\"";
+    QTest::newRow("line breaks and controls") << "a\n\r\x01\u2028b"
+                                              << "\"a\\u000a\\u000d\\u0001\\u2028b\"";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("\xc3\xa9") << "\"\\u00e9\"";
+    QTest::newRow("lone surrogate kept") << QString(QChar(0xd800)) << "\"\\ud800\"";
+    QTest::newRow("script end") << "</script>"
+                                << "\"</script>\"";
+}
+
+void TestSettings::javaScriptString()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, literal);
+    QCOMPARE(::javaScriptString(text), literal);
 }
 
 void TestSettings::engineFlagsKeepTheUsers_data()

@@ -5,16 +5,19 @@
 #include "app/errorboxes.h"
 #include "app/errors.h"
 #include "app/sessionend.h"
+#include "offlineengine.h"
 #include "window/contextmenu.h"
 #include "window/kestrune.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <new>
 #include <stdexcept>
 
 namespace
@@ -48,7 +51,8 @@ void TestApplication::escapedErrorIsShownAndLoopGoesOn_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("client error") << 0 << "Out of memory.";
+    QTest::newRow("out of memory") << 0 << "Out of memory.";
+    QTest::newRow("array length out of range") << 3 << "Out of memory.";
     QTest::newRow("standard error") << 1 << "Stopped!";
     QTest::newRow("abort") << 2 << QString();
 }
@@ -65,9 +69,13 @@ void TestApplication::escapedErrorIsShownAndLoopGoesOn()
     Thrower thrower;
     thrower.raise = [kind] {
         if (kind == 0)
-            throw Exception("Out of memory");
+            throw std::bad_alloc(); // what a failed new throws
         if (kind == 1)
             throw std::runtime_error("Stopped!");
+        if (kind == 3) {
+            volatile int length = -1; // known only when it runs
+            delete[] new int[length];
+        }
         throw EAbort();
     };
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
@@ -111,17 +119,23 @@ void TestApplication::proxiesAskBeforeTriggering()
 
 void TestApplication::sessionQueryIsRefusedWhileTheWindowLives()
 {
-    QVERIFY(SessionEnd::mayEnd());
+    SessionEnd sessionEnd;
+    QVERIFY(sessionEnd.mayEnd());
     {
         TKestrune window;
         QCOMPARE(Kestrune, &window);
-        QVERIFY(!SessionEnd::mayEnd());
+        // Handed over as the entry sequence does once the window is made.
+        sessionEnd.setCloseQuery([w = QPointer<TKestrune>(&window)](bool &CanClose) {
+            if (w)
+                w->FormCloseQuery(w, CanClose);
+        });
+        QVERIFY(!sessionEnd.mayEnd());
         bool CanClose = true;
         window.FormCloseQuery(&window, CanClose);
         QVERIFY(!CanClose);
     }
     QCOMPARE(Kestrune, nullptr);
-    QVERIFY(SessionEnd::mayEnd());
+    QVERIFY(sessionEnd.mayEnd());
 }
 
 void TestApplication::terminationSignalEndsTheSession()
@@ -136,6 +150,7 @@ void TestApplication::terminationSignalEndsTheSession()
 
 int main(int argc, char *argv[])
 {
+    keepEngineOffline();
     prepareEngineEnvironment();
     TApplication app(argc, argv);
     TestApplication test;

@@ -1,16 +1,29 @@
 #include "loopbackserver.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
-LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent)
+LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
+}
+
+LoopbackServer::LoopbackServer(const QSslConfiguration &tls, QObject *parent)
+    : QObject(parent), m_server(new QSslServer(this))
+{
+    auto *secure = static_cast<QSslServer *>(m_server);
+    secure->setSslConfiguration(tls);
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(secure, &QSslServer::startedEncryptionHandshake, this, [this] { ++m_handshakes; });
+    // A connection is pending once its handshake is done.
+    connect(secure, &QSslServer::pendingConnectionAvailable, this, &LoopbackServer::onConnection);
 }
 
 QByteArray LoopbackServer::url(const QByteArray &path) const
 {
-    return "http://127.0.0.1:" + QByteArray::number(port()) + path;
+    const QByteArray scheme = qobject_cast<QSslServer *>(m_server) ? "https" : "http";
+    return scheme + "://127.0.0.1:" + QByteArray::number(port()) + path;
 }
 
 int LoopbackServer::count(const QByteArray &path) const
@@ -29,7 +42,7 @@ QList<SeenRequest> LoopbackServer::requestsFor(const QByteArray &path) const
 
 void LoopbackServer::onConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         auto *buffer = new QByteArray;
         connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
             delete buffer;

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+class QSslConfiguration;
+
 // One HTTP request as the server saw it.
 struct SeenRequest {
     QByteArray method;
@@ -38,14 +40,15 @@ struct Response {
 
 // A small HTTP/1.1 server on 127.0.0.1 that records every request. Pages are
 // registered by path; anything else gets 404. A CONNECT request (a browser
-// talking to a proxy) is recorded and refused.
+// talking to a proxy) is recorded and refused. Given TLS, it serves HTTPS.
 class LoopbackServer : public QObject
 {
     Q_OBJECT
 public:
     explicit LoopbackServer(QObject *parent = nullptr);
+    explicit LoopbackServer(const QSslConfiguration &tls, QObject *parent = nullptr);
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
     QByteArray url(const QByteArray &path) const;
 
     void serve(const QByteArray &path, const Response &response)
@@ -59,11 +62,14 @@ public:
     // The requests for path, oldest first.
     QList<SeenRequest> requestsFor(const QByteArray &path) const;
     void clear() { m_requests.clear(); }
+    // TLS handshakes that clients began, whether or not they went on.
+    int handshakes() const { return m_handshakes; }
 
 private:
     void onConnection();
 
-    QTcpServer m_server;
+    QTcpServer *m_server;
+    int m_handshakes = 0;
     QHash<QByteArray, Response> m_routes;
     QList<SeenRequest> m_requests;
 };

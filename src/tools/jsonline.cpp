@@ -1,0 +1,50 @@
+#include "jsonline.h"
+
+namespace
+{
+
+void appendString(std::string &out, std::u16string_view text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char16_t c : text) {
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(c >> shift) & 0xF];
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+void JsonLine::addKey(std::string_view key)
+{
+    if (!m_members.empty())
+        m_members += ',';
+    appendString(m_members, std::u16string(key.begin(), key.end()));
+    m_members += ':';
+}
+
+void JsonLine::addText(std::string_view key, std::u16string_view value)
+{
+    addKey(key);
+    appendString(m_members, value);
+}
+
+void JsonLine::addSwitch(std::string_view key, bool value)
+{
+    addKey(key);
+    m_members += value ? "true" : "false";
+}
+
+std::string JsonLine::text() const
+{
+    return '{' + m_members + '}';
+}

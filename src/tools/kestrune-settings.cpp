@@ -1,0 +1,45 @@
+// kestrune-settings: prints, as one line of JSON, the settings that the client
+// beside it would use (or those of the settings file named), read by the
+// client's own code, so that a deployment can be checked without starting
+// the client.
+#include "app/settings.h"
+#include "jsonline.h"
+
+#include <QCoreApplication>
+#include <QStringView>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+std::u16string utf16(const QString &text)
+{
+    const QStringView view(text);
+    return std::u16string(view.utf16(), static_cast<std::size_t>(view.size()));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 2 || (arguments.size() == 2 && arguments.at(1).startsWith(u'-'))) {
+        std::fputs("usage: kestrune-settings [SETTINGS-FILE]\n"
+                   "Prints the settings the client would use, from the settings.ini beside\n"
+                   "this program or from SETTINGS-FILE, as one line of JSON.\n",
+                   stderr);
+        return 2;
+    }
+    readSettingsFrom(arguments.size() == 2 ? arguments.at(1)
+                                           : settingsPath(QCoreApplication::applicationFilePath()));
+
+    // Every value the client reads, in the order it reads them.
+    JsonLine json;
+    json.addText("DefaultURL", utf16(DefaultURL));
+    json.addSwitch("EnableRightClick", EnableRightClick);
+    json.addSwitch("EnableDownloads", EnableDownloads);
+    std::puts(json.text().c_str());
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}

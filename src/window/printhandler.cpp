@@ -1,0 +1,83 @@
+#include "printhandler.h"
+
+#include "app/errorboxes.h"
+
+#include <QPrintDialog>
+#include <QtWebEngineWidgets/qtwebenginewidgetsversion.h>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#if QTWEBENGINEWIDGETS_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEngineFrame>
+#endif
+
+PrintTarget printTarget(QPrinter::OutputFormat format, const QString &outputFileName)
+{
+    if (format == QPrinter::NativeFormat)
+        return {PrintTarget::Kind::Device, {}};
+    if (outputFileName.isEmpty())
+        return {};
+    return {PrintTarget::Kind::PdfFile, outputFileName};
+}
+
+PrintHandler::PrintHandler(QWebEngineView *view)
+    : QObject(view), m_view(view), m_printer(std::make_unique<QPrinter>())
+{
+    // The engine draws each sheet at the printer's resolution: sharp on paper
+    // without the memory that a photo-quality resolution takes.
+    m_printer->setResolution(300);
+
+    const PdfWriter wholePage = [this](const QPrinter &printer, const QString &file) {
+        m_view->page()->printToPdf(file, printer.pageLayout(), printer.pageRanges());
+    };
+    connect(view, &QWebEngineView::printRequested, this,
+            [this, wholePage] { guarded([&] { ask(wholePage); }); });
+#if QTWEBENGINEWIDGETS_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // A frame's own request prints that frame, as a browser does; on a device
+    // the engine can print only the whole page.
+    connect(view, &QWebEngineView::printRequestedByFrame, this, [this](QWebEngineFrame frame) {
+        guarded([&] {
+            ask([frame](const QPrinter &, const QString &file) mutable { frame.printToPdf(file); });
+        });
+    });
+#endif
+    connect(view, &QWebEngineView::printFinished, this, [this] { m_onDevice = false; });
+}
+
+PrintHandler::~PrintHandler()
+{
+    // A print on a device still running goes on in the engine's own thread,
+    // which keeps using the printer: it is left to it.
+    if (m_onDevice)
+        static_cast<void>(m_printer.release());
+}
+
+void PrintHandler::ask(PdfWriter writePdf)
+{
+    if (m_dialog || m_onDevice)
+        return;
+    m_dialog = new QPrintDialog(m_printer.get(), m_view->window());
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_dialog, &QDialog::finished, this, [this, writePdf](int result) {
+        guarded([&] {
+            if (result == QDialog::Accepted)
+                print(writePdf);
+        });
+    });
+    m_dialog->open();
+}
+
+void PrintHandler::print(const PdfWriter &writePdf)
+{
+    const PrintTarget target = printTarget(m_printer->outputFormat(), m_printer->outputFileName());
+    switch (target.kind) {
+    case PrintTarget::Kind::Device:
+        m_onDevice = true;
+        m_view->print(m_printer.get());
+        break;
+    case PrintTarget::Kind::PdfFile:
+        writePdf(*m_printer, target.file);
+        break;
+    case PrintTarget::Kind::Nothing:
+        break;
+    }
+}

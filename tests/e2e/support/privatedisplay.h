@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// An X server of one test's own (Xvfb on a free display) whose screen is
+// divided into the monitors the test names (RandR monitors, as a desktop with
+// several screens has them), with openbox on it. While it runs, the tools
+// that the test starts (xdotool, xwininfo) talk to it. Both processes are
+// stopped again by their ids.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay() = default;
+    PrivateDisplay(const PrivateDisplay &) = delete;
+    PrivateDisplay &operator=(const PrivateDisplay &) = delete;
+    ~PrivateDisplay();
+
+    // The first monitor is the primary one.
+    bool start(const QSize &screen, const QList<QRect> &monitors);
+    QString error() const { return m_error; }
+    // ":N", for DISPLAY.
+    QString name() const { return m_name; }
+    // The monitors as the server lists them.
+    QList<QRect> monitors() const;
+
+private:
+    bool fail(const QString &why);
+
+    QProcess m_server;
+    QProcess m_windowManager;
+    QString m_name;
+    QString m_error;
+    QByteArray m_previousDisplay;
+    bool m_displaySet = false;
+};

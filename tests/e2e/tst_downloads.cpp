@@ -1,0 +1,309 @@
+// With EnableDownloads on, a download asks where to go in a save dialog that
+// proposes the server's file name in the user's download folder, arrives
+// whole, shows its progress in the window and can be cancelled there. A
+// cancelled dialog, a cancelled download or a quit half-way leaves nothing on
+// disk, no partial file either; a saved file is not opened.
+#include "clientrun.h"
+#include "loopbackserver.h"
+#include "pages.h"
+#include "privatehome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+// Bytes that no other file holds by chance.
+QByteArray served(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char &c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
+// One large file as an attachment, sent slowly, on 127.0.0.1: a download that
+// is still on its way while the test acts.
+class SlowFile : public QObject
+{
+public:
+    explicit SlowFile(int size) : m_body(served(size))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+    QByteArray url() const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + "/big.bin";
+    }
+    qint64 sent() const { return m_sent; }
+    // Ends every connection half-way, as a server that goes away.
+    void breakOff()
+    {
+        m_broken = true;
+        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+    // Whether the client let the connection go before the end.
+    bool dropped() const { return m_dropped; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (m_sent < m_body.size() && !m_broken)
+                m_dropped = true;
+            socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            if (!socket->readAll().contains("\r\n\r\n") || socket->findChild<QTimer *>())
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                          "Content-Disposition: attachment; filename=big.bin\r\n"
+                          "Content-Length: " +
+                          QByteArray::number(m_body.size()) + "\r\n\r\n");
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket, timer] {
+                const QByteArray piece = m_body.mid(m_sent, 64 * 1024);
+                socket->write(piece);
+                m_sent += piece.size();
+                if (m_sent >= m_body.size())
+                    timer->stop();
+            });
+            timer->start(100);
+        });
+    }
+
+    QTcpServer m_server;
+    QByteArray m_body;
+    qint64 m_sent = 0;
+    bool m_dropped = false;
+    bool m_broken = false;
+};
+
+const QByteArray LinkBox = "style='position:fixed;left:0;top:0;width:400px;height:200px;"
+                           "display:block;font-size:40px'";
+
+// The client with downloads on, in a home of its own that holds a download
+// folder, on a page with a link that is a download.
+struct Fixture {
+    LoopbackServer server;
+    PrivateHome home;
+    ClientRun client;
+    QMap<QString, QByteArray> before;
+    QString opened; // the desktop's opener leaves a mark here when run
+
+    bool start(const QByteArray &link, const QByteArray &downloads = "1")
+    {
+        server.serveHtml("/start",
+                         colouredPage("white", "<a href='" + link + "' " + LinkBox + ">get</a>"));
+        home.applyTo(client.environment());
+        QDir().mkpath(downloadFolder());
+        // Were the saved file opened, the desktop's opener would be asked.
+        const QString bin = home.root() + "/bin";
+        QDir().mkpath(bin);
+        opened = home.root() + "/opened";
+        for (const char *opener : {"xdg-open", "gio", "kde-open", "gnome-open", "exo-open"}) {
+            QFile script(bin + '/' + QLatin1String(opener));
+            if (!script.open(QIODevice::WriteOnly))
+                return false;
+            script.write("#!/bin/sh\necho \"$@\" >> '" + opened.toUtf8() + "'\n");
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        client.environment().insert("PATH", bin + ':' + client.environment().value("PATH"));
+        before = diskState(home.root());
+        return startShowing(client, server, "/start", "EnableDownloads=" + downloads + "\n") &&
+               waitUntil([&] { return server.count("/presented") > 0; });
+    }
+    QString downloadFolder() const { return home.folder("HOME") + "/Downloads"; }
+    QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
+
+    // Clicks the link and waits for the save dialog; its window id, or 0.
+    qulonglong askForDialog()
+    {
+        clickAt(page(100, 50));
+        qulonglong dialog = 0;
+        waitUntil([&] {
+            const QList<qulonglong> found = findWindows("^Save As$");
+            dialog = found.isEmpty() ? 0 : found.first();
+            return dialog != 0;
+        });
+        if (dialog)
+            xdo({"windowactivate", "--sync", QString::number(dialog)});
+        return dialog;
+    }
+    // Types path into the dialog's file name and accepts it.
+    static void choose(const QString &path)
+    {
+        xdo({"key", "ctrl+a"});
+        xdo({"type", "--delay", "20", path});
+        QTest::qWait(300);
+        xdo({"key", "Return"});
+    }
+    // What changed below the home since the start, but for the paths given.
+    QStringList writtenBesides(const QStringList &expected) const
+    {
+        QStringList changes;
+        for (const QString &change : diskChanges(before, diskState(home.root()))) {
+            bool known = false;
+            for (const QString &path : expected)
+                known = known || change.mid(2).startsWith(path + " (");
+            if (!known)
+                changes << change;
+        }
+        return changes;
+    }
+};
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestDownloads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void savedWhereChosen_data();
+    void savedWhereChosen();
+    void cancelledDialogWritesNothing();
+    void cancelledInTheWindowLeavesNothing_data();
+    void cancelledInTheWindowLeavesNothing();
+};
+
+void TestDownloads::savedWhereChosen_data()
+{
+    QTest::addColumn<QString>("typed"); // relative to the home's root; empty: as proposed
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("as proposed: the server's name in the download folder")
+        << QString() << "HOME/Downloads/report 2024.bin";
+    QTest::newRow("a path typed in") << "TMPDIR/chosen/kept.bin"
+                                     << "TMPDIR/chosen/kept.bin";
+}
+
+void TestDownloads::savedWhereChosen()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    Fixture f;
+    const QByteArray bytes = served(300 * 1000);
+    Response file(bytes, "application/octet-stream");
+    file.extraHeaders << "Content-Disposition: attachment; filename=\"report 2024.bin\"";
+    f.server.serve("/file", file);
+    QVERIFY(f.start("/file"));
+    if (!typed.isEmpty())
+        QVERIFY(QDir().mkpath(QFileInfo(f.home.root() + '/' + typed).absolutePath()));
+    const qulonglong dialog = f.askForDialog();
+    QVERIFY2(dialog, "no save dialog");
+    QCOMPARE(f.server.count("/file"), 1);
+    if (typed.isEmpty()) {
+        xdo({"key", "Return"});
+    } else {
+        Fixture::choose(f.home.root() + '/' + typed);
+    }
+    const QString path = f.home.root() + '/' + saved;
+    QVERIFY(waitUntil([&] { return contentOf(path) == bytes; }));
+    QVERIFY(findWindows("^Save As$").isEmpty());
+    QTest::qWait(1500);
+    QCOMPARE(contentOf(path), bytes);
+    // Nothing else: the folder holds the file alone, and it was not opened.
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(path).fileName()});
+    QVERIFY2(!QFile::exists(f.opened), contentOf(f.opened).constData());
+    QCOMPARE(quitClient(f.client), 0);
+    const QStringList written = f.writtenBesides({saved, QFileInfo(saved).path()});
+    QVERIFY2(written.isEmpty(), qPrintable(written.join('\n')));
+}
+
+void TestDownloads::cancelledDialogWritesNothing()
+{
+    Fixture f;
+    Response file(served(200 * 1000), "application/octet-stream");
+    file.extraHeaders << "Content-Disposition: attachment; filename=report.bin";
+    f.server.serve("/file", file);
+    QVERIFY(f.start("/file"));
+    QVERIFY2(f.askForDialog(), "no save dialog");
+    xdo({"key", "Escape"});
+    QVERIFY(waitUntil([] { return findWindows("^Save As$").isEmpty(); }));
+    QTest::qWait(2000);
+    QVERIFY(f.client.running());
+    QCOMPARE(quitClient(f.client), 0);
+    const QStringList written = f.writtenBesides({});
+    QVERIFY2(written.isEmpty(), qPrintable(written.join('\n')));
+}
+
+void TestDownloads::cancelledInTheWindowLeavesNothing_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Cancel in the window") << "cancel";
+    QTest::newRow("the client quits half-way") << "quit";
+    QTest::newRow("the server breaks off half-way") << "server";
+}
+
+void TestDownloads::cancelledInTheWindowLeavesNothing()
+{
+    QFETCH(QString, end);
+    Fixture f;
+    SlowFile slow(40 * 1000 * 1000); // 640 kB/s: about a minute
+    QVERIFY(f.start(slow.url()));
+    QVERIFY(QDir().mkpath(f.home.folder("TMPDIR") + "/chosen"));
+    QVERIFY2(f.askForDialog(), "no save dialog");
+    Fixture::choose(f.home.folder("TMPDIR") + "/chosen/big.bin");
+    QVERIFY(waitUntil([&] { return slow.sent() > 2 * 1000 * 1000; }));
+    QVERIFY(!slow.dropped());
+
+    // The progress row lies over the browser's bottom-left corner, its
+    // Cancel button at its right end.
+    const QRect window = f.client.geometry();
+    const QImage shot = f.client.grab();
+    const QRect row(5, 33 + 638 - 30, 440, 30);
+    int drawn = 0;
+    for (int x = row.left(); x <= row.right(); x += 2)
+        drawn += shot.pixel(x, row.center().y()) != qRgb(255, 255, 255);
+    QVERIFY2(drawn > 50, "no progress row in the window");
+
+    if (end == "quit") {
+        QCOMPARE(quitClient(f.client), 0);
+    } else if (end == "server") {
+        slow.breakOff();
+        QTest::qWait(3000);
+        // Asked once only: the engine's fresh start of the download keeps
+        // the place chosen.
+        QVERIFY(findWindows("^Save As$").isEmpty());
+        QVERIFY(f.client.running());
+        QCOMPARE(quitClient(f.client), 0);
+    } else {
+        clickAt(window.topLeft() + QPoint(row.left() + 440 - 4 - 36, row.center().y()));
+        QVERIFY(waitUntil([&] { return slow.dropped(); }));
+        QTest::qWait(1500);
+        // The row has gone; the page is all there is again.
+        const QImage after = f.client.grab();
+        for (int x = row.left(); x <= row.right(); x += 8)
+            QCOMPARE(after.pixel(x, row.center().y()), qRgb(255, 255, 255));
+        QVERIFY(f.client.running());
+        QCOMPARE(quitClient(f.client), 0);
+    }
+    QVERIFY(slow.dropped() || end == "server");
+    QCOMPARE(QDir(f.home.folder("TMPDIR") + "/chosen")
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    const QStringList written = f.writtenBesides({"TMPDIR/chosen"});
+    QVERIFY2(written.isEmpty(), qPrintable(written.join('\n')));
+}
+
+QTEST_MAIN(TestDownloads)
+#include "tst_downloads.moc"

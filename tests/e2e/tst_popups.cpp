@@ -1,0 +1,191 @@
+// Pop-up windows as a person meets them: a page's window.open places the
+// window's frame where it asks, with the title bar and its close button on
+// the screen, and never beyond the screen.
+#include "clientrun.h"
+#include "loopbackserver.h"
+#include "pages.h"
+
+#include <QMargins>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace
+{
+const QRect Screen(0, 0, 1920, 1080);
+// In an expected frame corner: the frame's far edge on the screen's far edge.
+constexpr int Flush = -100000;
+// In an expected inside size: as large as the screen leaves beside the frame.
+constexpr int Fill = -100000;
+
+// The window manager's frame around window (_NET_FRAME_EXTENTS).
+QMargins frameExtents(qulonglong window)
+{
+    const QByteArray out =
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpression re(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)$"));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(out));
+    if (!m.hasMatch())
+        return QMargins(-1, -1, -1, -1);
+    // left, right, top, bottom
+    return QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
+                    m.captured(4).toInt());
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The opener's button opens /popup with the features of the test; the pop-up
+// tells where it believes it lies, and moves or sizes itself on a click.
+struct Fixture {
+    LoopbackServer server;
+    ClientRun client;
+    qulonglong popup = 0;
+
+    bool start(const QByteArray &features)
+    {
+        server.serveHtml(
+            "/start",
+            colouredPage("white",
+                         "<button id=b style='position:fixed;left:0;top:0;width:300px;"
+                         "height:100px'>open</button><script>b.onclick = () => window.open("
+                         "'/popup', 'pop', '" +
+                             features + "');</script>"));
+        server.serveHtml(
+            "/popup",
+            "<!doctype html><title>Popup Page</title><body style='margin:0;background:white'>"
+            "<button id=m style='position:fixed;left:0;top:0;width:150px;height:80px'>move"
+            "</button><button id=r style='position:fixed;left:200px;top:0;width:150px;"
+            "height:80px'>size</button><script>"
+            "m.onclick = () => moveTo(100, 50); r.onclick = () => resizeTo(600, 500);"
+            "setInterval(() => fetch('/where?' + [screenX, screenY, outerWidth, outerHeight,"
+            " innerWidth, innerHeight].join(',')), 200);</script></body>");
+        if (!startShowing(client, server, "/start"))
+            return false;
+        const QPoint button = client.geometry().topLeft() + QPoint(5 + 150, 33 + 50);
+        // Clicks until the engine takes input and the pop-up is up.
+        return waitUntil([&] {
+            clickAt(button);
+            return waitUntil(
+                [&] {
+                    const QList<qulonglong> found = findWindows(QStringLiteral("^Popup Page$"));
+                    popup = found.isEmpty() ? 0 : found.first();
+                    return popup != 0;
+                },
+                1000);
+        });
+    }
+    QRect content() const { return windowGeometry(popup); }
+    QRect frame() const { return content().marginsAdded(frameExtents(popup)); }
+    // What the pop-up's page last said of its window: screenX, screenY,
+    // outerWidth, outerHeight, innerWidth, innerHeight.
+    QByteArray pageSays() const
+    {
+        const QList<SeenRequest> seen = server.requestsFor("/where");
+        return seen.isEmpty() ? QByteArray() : seen.last().query();
+    }
+};
+
+QByteArray pageView(const QRect &frame, const QRect &content)
+{
+    return QByteArray::number(frame.x()) + ',' + QByteArray::number(frame.y()) + ',' +
+           QByteArray::number(frame.width()) + ',' + QByteArray::number(frame.height()) + ',' +
+           QByteArray::number(content.width()) + ',' + QByteArray::number(content.height());
+}
+} // namespace
+
+class TestPopups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensWhereAsked_data();
+    void opensWhereAsked();
+    void movesAndSizesItselfByItsFrame();
+};
+
+void TestPopups::opensWhereAsked_data()
+{
+    QTest::addColumn<QByteArray>("features");
+    QTest::addColumn<QPoint>("frameAt");
+    QTest::addColumn<QSize>("inside");
+    // As in browsers, left and top place the window's outer edge; width and
+    // height are its inside's.
+    QTest::newRow("in range") << QByteArray("left=300,top=200,width=500,height=400")
+                              << QPoint(300, 200) << QSize(500, 400);
+    QTest::newRow("at 0,0") << QByteArray("left=0,top=0,width=500,height=400") << QPoint(0, 0)
+                            << QSize(500, 400);
+    QTest::newRow("size only") << QByteArray("width=500,height=400") << QPoint(0, 0)
+                               << QSize(500, 400);
+    QTest::newRow("above and left of the screen")
+        << QByteArray("left=-500,top=-300,width=500,height=400") << QPoint(0, 0) << QSize(500, 400);
+    QTest::newRow("past the right and bottom edges")
+        << QByteArray("left=1800,top=1000,width=500,height=400") << QPoint(Flush, Flush)
+        << QSize(500, 400);
+    QTest::newRow("larger than the screen")
+        << QByteArray("left=0,top=0,width=3000,height=2000") << QPoint(0, 0) << QSize(Fill, Fill);
+}
+
+void TestPopups::opensWhereAsked()
+{
+    QFETCH(QByteArray, features);
+    QFETCH(QPoint, frameAt);
+    QFETCH(QSize, inside);
+    Fixture f;
+    QVERIFY(f.start(features));
+    const QRect opener = f.client.geometry();
+    QMargins extents;
+    QVERIFY(waitUntil([&] { return (extents = frameExtents(f.popup)).top() > 0; }));
+    const int frameWidth = extents.left() + extents.right();
+    const int frameHeight = extents.top() + extents.bottom();
+    const QSize size(inside.width() == Fill ? Screen.width() - frameWidth : inside.width(),
+                     inside.height() == Fill ? Screen.height() - frameHeight : inside.height());
+    const QPoint corner(
+        frameAt.x() == Flush ? Screen.width() - size.width() - frameWidth : frameAt.x(),
+        frameAt.y() == Flush ? Screen.height() - size.height() - frameHeight : frameAt.y());
+    const QRect expected = QRect(corner, size + QSize(frameWidth, frameHeight));
+    QVERIFY2(waitUntil([&] { return f.frame() == expected; }, 5000),
+             qPrintable(describe(f.frame()) + QStringLiteral(" instead of ") + describe(expected)));
+    QVERIFY(Screen.contains(f.frame()));
+    QCOMPARE(f.content().size(), size);
+    // The page sees its window as the window manager placed it.
+    QVERIFY2(waitUntil([&] { return f.pageSays() == pageView(expected, f.content()); }, 5000),
+             f.pageSays().constData());
+    // It stays put, and the opener where it was.
+    QTest::qWait(500);
+    QCOMPARE(f.frame(), expected);
+    QCOMPARE(f.client.geometry(), opener);
+
+    // The window manager may close it, unlike the main window.
+    requestClose(f.popup);
+    QVERIFY(waitUntil([&] { return findWindows(QStringLiteral("^Popup Page$")).isEmpty(); }));
+    QCOMPARE(quitClient(f.client), 0);
+    QCOMPARE(f.client.standardError(), QByteArray());
+}
+
+void TestPopups::movesAndSizesItselfByItsFrame()
+{
+    Fixture f;
+    QVERIFY(f.start("left=300,top=200,width=500,height=400"));
+    QMargins extents;
+    QVERIFY(waitUntil([&] { return (extents = frameExtents(f.popup)).top() > 0; }));
+    QVERIFY(waitUntil([&] { return f.frame().topLeft() == QPoint(300, 200); }, 5000));
+    // moveTo places the outer edge and keeps the size.
+    QVERIFY(waitUntil([&] {
+        clickAt(f.content().topLeft() + QPoint(75, 40));
+        return waitUntil([&] { return f.frame().topLeft() == QPoint(100, 50); }, 1000);
+    }));
+    QTest::qWait(300);
+    QCOMPARE(f.frame().topLeft(), QPoint(100, 50));
+    QCOMPARE(f.content().size(), QSize(500, 400));
+    // resizeTo sizes the whole window, frame included, as in browsers.
+    clickAt(f.content().topLeft() + QPoint(275, 40));
+    const QRect sized(QPoint(100, 50), QSize(600, 500));
+    QVERIFY2(waitUntil([&] { return f.frame() == sized; }, 5000), qPrintable(describe(f.frame())));
+    QVERIFY(waitUntil([&] { return f.pageSays() == pageView(sized, f.content()); }, 5000));
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+QTEST_MAIN(TestPopups)
+#include "tst_popups.moc"
