@@ -28,7 +28,10 @@ void JsonLine::addKey(std::string_view key)
 {
     if (!m_members.empty())
         m_members += ',';
-    appendString(m_members, std::u16string(key.begin(), key.end()));
+    std::u16string name;
+    for (const char c : key)
+        name += static_cast<char16_t>(static_cast<unsigned char>(c));
+    appendString(m_members, name);
     m_members += ':';
 }
 

@@ -28,6 +28,7 @@ EXPECTED_ENTRIES = {
     "opt": "d",
     "opt/kestrune": "d",
     "opt/kestrune/kestrune": "x",
+    "opt/kestrune/kestrune-settings": "x",
     "opt/kestrune/settings.ini": "f",
     "usr": "d",
     "usr/bin": "d",
