@@ -44,6 +44,11 @@ int main(int argc, char *argv[])
         if (window)
             window->FormCloseQuery(window, CanClose);
     });
+    // The same teardown as after the loop, for an end that cannot wait for it.
+    sessionEnd.setTeardown([] {
+        delete Kestrune;
+        releaseSettings();
+    });
 
     // The session may have ended while start-up showed an error box.
     if (!TApplication::Terminated())

@@ -31,9 +31,7 @@ void onSignal(int)
 }
 } // namespace
 #else
-#include "settings.h"
 #include "win/sessionendnotices.h"
-#include "window/kestrune.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -43,8 +41,7 @@ namespace
 // Windows asks every window of the client whether the session may end, and
 // may end the process as soon as a window has answered the confirmed end.
 // So the query gets the close query's answer, and a confirmed end runs the
-// teardown that main() runs after the loop (the main window, its pages before
-// its profile, then DefaultURL) within its notice, and ends the process there.
+// teardown handed over by main() within its notice, and ends the process there.
 class SessionEndFilter : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -52,8 +49,7 @@ public:
         : QObject(end), m_notices([end] { return end->mayEnd(); },
                                   [end] {
                                       emit end->ended();
-                                      delete Kestrune;
-                                      releaseSettings();
+                                      end->tearDown();
                                   })
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -133,6 +129,17 @@ SessionEnd::~SessionEnd()
 void SessionEnd::setCloseQuery(CloseQuery closeQuery)
 {
     m_closeQuery = std::move(closeQuery);
+}
+
+void SessionEnd::setTeardown(std::function<void()> teardown)
+{
+    m_teardown = std::move(teardown);
+}
+
+void SessionEnd::tearDown() const
+{
+    if (m_teardown)
+        m_teardown();
 }
 
 bool SessionEnd::mayEnd() const

@@ -29,6 +29,12 @@ public:
     // Whether the session may end; false means it objects.
     bool mayEnd() const;
 
+    // The teardown that main() runs after the loop, for a confirmed end that
+    // cannot wait for the loop to end: Windows may end the process as soon as
+    // its notice has been answered.
+    void setTeardown(std::function<void()> teardown);
+    void tearDown() const;
+
 signals:
     void ended();
 
@@ -37,4 +43,5 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
     CloseQuery m_closeQuery;
+    std::function<void()> m_teardown;
 };
