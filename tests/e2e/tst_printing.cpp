@@ -79,7 +79,14 @@ bool answerDialog(const Fixture &f, const QString &file)
         xdo({QStringLiteral("key"), QStringLiteral("alt+n"), QStringLiteral("End"),
              QStringLiteral("alt+f"), QStringLiteral("ctrl+a")});
         xdo({QStringLiteral("type"), file});
-        xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        // The file field's completer may list a busy folder's entries late and
+        // take a Return for itself; a person presses it again then.
+        return waitUntil([&] {
+            if (f.windows(QStringLiteral("^Print$")).isEmpty())
+                return true;
+            xdo({QStringLiteral("key"), QStringLiteral("Return")});
+            return waitUntil([&] { return f.windows(QStringLiteral("^Print$")).isEmpty(); }, 1000);
+        });
     }
     return waitUntil([&] { return f.windows(QStringLiteral("^Print$")).isEmpty(); });
 }
