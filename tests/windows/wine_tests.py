@@ -35,6 +35,12 @@ import toolcheck  # noqa: E402
 SKIP = 77
 MINGW = ["x86_64-w64-mingw32-g++", "x86_64-w64-mingw32-windres"]
 WINE = ["wine", "wineserver"]
+# Debian 13 keeps wineserver off the PATH, beside Wine's own programs.
+WINE_PROGRAMS = "/usr/lib/wine"
+
+
+def find_wine_tool(name):
+    return shutil.which(name) or shutil.which(name, path=WINE_PROGRAMS)
 
 
 def skip_or_fail(message):
@@ -92,9 +98,9 @@ class Wine:
         self.stop()
 
     def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+        subprocess.run([find_wine_tool("wineserver"), "-k"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        subprocess.run(["wineserver", "-w"], env=self.env, stdin=subprocess.DEVNULL,
+        subprocess.run([find_wine_tool("wineserver"), "-w"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
@@ -207,7 +213,7 @@ def main():
         print("FAIL: the MinGW-w64 build failed")
         print("0 passed, 1 failed")
         return 1
-    missing = [t for t in WINE if not shutil.which(t)]
+    missing = [t for t in WINE if not find_wine_tool(t)]
     if missing:
         if not release_has("wine"):
             # Debian testing drops Wine at times; the build above still counts.
