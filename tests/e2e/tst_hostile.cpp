@@ -105,7 +105,8 @@ void TestHostile::hundredPopupsComeAndGo()
     f.server.serveHtml(
         "/popup",
         "<title>Popup</title><script>if (+location.search.slice(1) % 2)"
-        " setTimeout(() => { new Image().src = '/closing'; window.close(); }, 50);</script>");
+        " setTimeout(() => { const i = new Image(); i.onload = i.onerror = () => window.close();"
+        " i.src = '/closing'; }, 50);</script>");
     QVERIFY(f.start("/start"));
     QVERIFY(waitUntil([&] { return f.server.count("/painted") > 0; }));
     const int baseWindows = windowCount(f.client);

@@ -23,7 +23,8 @@ bool waylandPluginInstalled()
 {
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                          QStringLiteral("/platforms"));
-    return !platforms.entryList({QStringLiteral("*qwayland-generic*")}, QDir::Files).isEmpty();
+    // libqwayland-generic.so from the separate module, libqwayland.so once in Qt's base (6.10).
+    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 } // namespace
 
