@@ -253,17 +253,9 @@ void TestFullScreen::popupTakesTheScreen()
                     "height:100px'></button><script>pop.onclick = () => window.open('/popup', "
                     "'pop', 'left=300,top=200,width=700,height=400');</script>"));
     const QRect main = f.geometry();
-    qulonglong popup = 0;
-    QVERIFY(waitUntil([&] {
-        clickAt(f.page() + QPoint(200, 350));
-        return waitUntil(
-            [&] {
-                const QList<qulonglong> found = findWindows(QStringLiteral("^Popup Page$"));
-                popup = found.isEmpty() ? 0 : found.first();
-                return popup != 0;
-            },
-            1000);
-    }));
+    const qulonglong popup =
+        clickUntilWindow(f.page() + QPoint(200, 350), QStringLiteral("^Popup Page$"));
+    QVERIFY(popup);
     QVERIFY(waitUntil([&] { return f.server.count("/enabled") == 2; }));
     QVERIFY(waitUntil([&] { return f.server.count("/painted") == 2; }));
     // Its frame's corner where asked, the inside below the title bar.

@@ -65,17 +65,8 @@ struct Fixture {
         if (!startShowing(client, server, "/start"))
             return false;
         const QPoint button = client.geometry().topLeft() + QPoint(5 + 150, 33 + 50);
-        // Clicks until the engine takes input and the pop-up is up.
-        return waitUntil([&] {
-            clickAt(button);
-            return waitUntil(
-                [&] {
-                    const QList<qulonglong> found = findWindows(QStringLiteral("^Popup Page$"));
-                    popup = found.isEmpty() ? 0 : found.first();
-                    return popup != 0;
-                },
-                1000);
-        });
+        popup = clickUntilWindow(button, QStringLiteral("^Popup Page$"));
+        return popup != 0;
     }
     QRect content() const { return windowGeometry(popup); }
     QRect frame() const { return content().marginsAdded(frameExtents(popup)); }

@@ -205,6 +205,22 @@ void clickAt(const QPoint &screenPos, int button)
     xdo({QStringLiteral("click"), QString::number(button)});
 }
 
+qulonglong clickUntilWindow(const QPoint &screenPos, const QString &titlePattern)
+{
+    qulonglong window = 0;
+    waitUntil([&] {
+        clickAt(screenPos);
+        return waitUntil(
+            [&] {
+                const QList<qulonglong> found = findWindows(titlePattern);
+                window = found.isEmpty() ? 0 : found.first();
+                return window != 0;
+            },
+            1000);
+    });
+    return window;
+}
+
 void dragBy(const QPoint &from, const QPoint &by, int button)
 {
     xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});

@@ -101,6 +101,9 @@ void requestClose(qulonglong window);
 
 // A click of button at a point of the screen.
 void clickAt(const QPoint &screenPos, int button = 1);
+// Clicks at a point until a window titled to match appears (the engine takes
+// input a moment after its first paint); that window, or 0.
+qulonglong clickUntilWindow(const QPoint &screenPos, const QString &titlePattern);
 // Presses button at from, moves the pointer by by in steps, and releases it.
 void dragBy(const QPoint &from, const QPoint &by, int button = 1);
 
