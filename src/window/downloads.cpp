@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -97,6 +99,7 @@ public:
         if (m_download && !m_download->isFinished())
             m_download->cancel();
     }
+    bool finished() const { return !m_download || m_download->isFinished(); }
 
 private:
     void update()
@@ -199,6 +202,16 @@ Downloads::Downloads(QWebEngineProfile *profile, QWidget *browser)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         for (DownloadRow *row : std::as_const(m_rows))
             row->cancel();
+        // The engine ends a cancelled download on its own threads; a profile
+        // torn down before that has happened brings Qt WebEngine 6.11 down.
+        QElapsedTimer waited;
+        waited.start();
+        const auto allFinished = [this] {
+            return std::all_of(m_rows.cbegin(), m_rows.cend(),
+                               [](const DownloadRow *row) { return row->finished(); });
+        };
+        while (!allFinished() && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     });
 }
 
