@@ -68,6 +68,12 @@ struct Fixture {
         return waitUntil([&] { return geometry() == rect; }, 5000) &&
                waitUntil([&] { return client.grab().pixel(rect.width() / 2, 20) == Blue; }, 5000);
     }
+    // Maximizes a normal window with its image and waits until it has settled.
+    bool maximizeByImage()
+    {
+        clickAt(at(1050 - 38 + 5, 13 + 4));
+        return waitUntil([&] { return maximized(); }) && settlesAt(QRect(QPoint(0, 0), Screen));
+    }
 };
 
 // Checks by pixels where the browser lies and which caption image shows.
@@ -280,11 +286,8 @@ void TestFrame::minimizeAndRestore()
     QFETCH(bool, fromMaximized);
     Fixture f;
     QVERIFY(f.start());
-    if (fromMaximized) {
-        clickAt(f.at(1050 - 38 + 5, 13 + 4));
-        QVERIFY(waitUntil([&] { return f.maximized(); }));
-        QVERIFY(f.settlesAt(QRect(QPoint(0, 0), Screen)));
-    }
+    if (fromMaximized)
+        QVERIFY(f.maximizeByImage());
     const QRect before = f.geometry();
     clickAt(f.at(before.width() - 59 + 5, 2 + 18));
     QVERIFY(waitUntil(
@@ -356,11 +359,8 @@ void TestFrame::doubleClickOnTheImageIsOneClick()
     QFETCH(bool, fromMaximized);
     Fixture f;
     QVERIFY(f.start());
-    if (fromMaximized) {
-        clickAt(f.at(1050 - 38 + 5, 13 + 4));
-        QVERIFY(waitUntil([&] { return f.maximized(); }));
-        QVERIFY(f.settlesAt(QRect(QPoint(0, 0), Screen)));
-    }
+    if (fromMaximized)
+        QVERIFY(f.maximizeByImage());
     const QRect before = f.geometry();
     const QPoint image = fromMaximized ? f.at(before.width() - 41 + 8, 10 + 7)
                                        : f.at(before.width() - 38 + 5, 13 + 4);
