@@ -9,5 +9,7 @@ QByteArray engineFlags(const QByteArray &userFlags);
 // Sets the engine's process environment before the application object exists:
 // its flags, the sandbox switched off when, and only when, running as root
 // (Chromium refuses to start as root otherwise), no shader caches of the
-// graphics driver and no certificate store made where none exists.
+// graphics driver, the software render path on a machine without a graphics
+// processor, no certificate store made where none exists, and on Linux the
+// page's accessibility tree armed to follow Qt's accessibility.
 void prepareEngineEnvironment();

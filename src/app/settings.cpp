@@ -5,8 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 #if defined(Q_OS_WIN)
 #include "win/inifile.h"
 #include "win/settingspath.h"

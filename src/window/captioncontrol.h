@@ -12,10 +12,14 @@ class CaptionControl : public QLabel
 public:
     using QLabel::QLabel;
 
+    // A click by other means than the mouse: an assistive technology's press.
+    void click() { emit clicked(); }
+
 signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

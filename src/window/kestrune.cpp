@@ -1,5 +1,6 @@
 #include "kestrune.h"
 
+#include "accessibility.h"
 #include "app/application.h"
 #include "app/dialogstate.h"
 #include "app/errorboxes.h"
@@ -12,6 +13,8 @@
 #include "layout.h"
 #include "pagesettings.h"
 #include "popupwindow.h"
+#include "restorewatch.h"
+#include "sharppicture.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -50,10 +53,10 @@ CaptionControl *captionMark(const QString &text, QWidget *parent)
     return mark;
 }
 
-CaptionControl *captionImage(const QString &picture, QWidget *parent)
+CaptionControl *captionImage(CaptionPicture picture, QWidget *parent)
 {
     auto *image = new CaptionControl(parent);
-    image->setPixmap(QPixmap(picture));
+    showSharpPicture(image, picture);
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
@@ -64,6 +67,7 @@ TKestrune::TKestrune(QWidget *parent)
       m_profile(new QWebEngineProfile(this)) // no storage name: off the record
 {
     Kestrune = this;
+    installAccessibleFactory();
     setObjectName(QStringLiteral("Kestrune"));
     setWindowTitle(QStringLiteral("Kestrune"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -82,16 +86,17 @@ TKestrune::TKestrune(QWidget *parent)
         this);
     Label1 = captionMark(QStringLiteral("x"), this);
     LogoImage = new CaptionControl(this);
-    LogoImage->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    showSharpPicture(LogoImage, CaptionPicture::Logo);
     Label2 = captionMark(QStringLiteral("_"), this);
     ResizeBtn = new QWidget(this);
     ResizeBtn->setCursor(Qt::SizeFDiagCursor);
     ResizeBtn->installEventFilter(this);
-    MaximizeBtn = captionImage(QStringLiteral(":/pictures/maximize.png"), this);
-    RestoreBtn = captionImage(QStringLiteral(":/pictures/restore.png"), this);
+    MaximizeBtn = captionImage(CaptionPicture::Maximize, this);
+    RestoreBtn = captionImage(CaptionPicture::Restore, this);
     RestoreBtn->hide();
     // The browser lies above every drawn control, the grip's corner included.
     Chromium1->raise();
+    makeAccessible(this);
 
     connect(Label1, &CaptionControl::clicked, this, [this] { Close(Label1); });
     connect(Label2, &CaptionControl::clicked, this, [this] { Minimize(Label2); });
@@ -106,6 +111,8 @@ TKestrune::TKestrune(QWidget *parent)
     new CrashRecovery(Chromium1, [] { return DefaultURL; });
     // A page may take the whole screen on a user gesture, the strip beneath it.
     new FullScreen(this, Chromium1->page());
+    // Restored before Qt heard it was minimized, it is not minimized.
+    new RestoreWatch(this);
     // Downloads are dropped unless settings.ini allows them.
     new Downloads(m_profile, Chromium1);
 

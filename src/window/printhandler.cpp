@@ -19,13 +19,8 @@ PrintTarget printTarget(QPrinter::OutputFormat format, const QString &outputFile
     return {PrintTarget::Kind::PdfFile, outputFileName};
 }
 
-PrintHandler::PrintHandler(QWebEngineView *view)
-    : QObject(view), m_view(view), m_printer(std::make_unique<QPrinter>())
+PrintHandler::PrintHandler(QWebEngineView *view) : QObject(view), m_view(view)
 {
-    // The engine draws each sheet at the printer's resolution: sharp on paper
-    // without the memory that a photo-quality resolution takes.
-    m_printer->setResolution(300);
-
     const PdfWriter wholePage = [this](const QPrinter &printer, const QString &file) {
         m_view->page()->printToPdf(file, printer.pageLayout(), printer.pageRanges());
     };
@@ -55,6 +50,14 @@ void PrintHandler::ask(PdfWriter writePdf)
 {
     if (m_dialog || m_onDevice)
         return;
+    // Made on the first print, not at start-up: a printer asks the print
+    // system (CUPS) for its destinations, a wait no start needs.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>();
+        // The engine draws each sheet at the printer's resolution: sharp on
+        // paper without the memory that a photo-quality resolution takes.
+        m_printer->setResolution(300);
+    }
     m_dialog = new QPrintDialog(m_printer.get(), m_view->window());
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_dialog, &QDialog::finished, this, [this, writePdf](int result) {

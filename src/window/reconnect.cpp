@@ -61,7 +61,16 @@ Reconnect::Reconnect(QWebEngineView *view) : QObject(view), m_page(view->page())
     connect(
         m_page, &QWebEnginePage::loadingChanged, this,
         [this](const QWebEngineLoadingInfo &info) { guarded([&] { onLoadingChanged(info); }); });
+}
 
+void Reconnect::watchNetwork()
+{
+    // Only once a page has failed for want of a network: until then the
+    // system's reports are not needed, and loading their back end costs the
+    // start a round trip to the system bus and wakes the client on each change.
+    if (m_watching)
+        return;
+    m_watching = true;
     if (QNetworkInformation *network = networkInformation()) {
         connect(
             network, &QNetworkInformation::reachabilityChanged, this,
@@ -96,9 +105,10 @@ void Reconnect::onNetworkReachable()
 
 void Reconnect::follow(int pauseMs)
 {
-    if (pauseMs >= 0)
+    if (pauseMs >= 0) {
+        watchNetwork();
         m_timer.start(pauseMs);
-    else
+    } else
         m_timer.stop();
 }
 

@@ -22,6 +22,7 @@ public:
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void watchNetwork();
     void onNetworkReachable();
     void follow(int pauseMs);
     void retry();
@@ -30,4 +31,5 @@ private:
     RetryPolicy m_policy;
     QTimer m_timer;
     QElapsedTimer m_clock;
+    bool m_watching = false;
 };

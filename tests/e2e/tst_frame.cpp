@@ -4,9 +4,13 @@
 #include "loopbackserver.h"
 #include "pages.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace
@@ -289,23 +293,39 @@ void TestFrame::minimizeAndRestore()
     if (fromMaximized)
         QVERIFY(f.maximizeByImage());
     const QRect before = f.geometry();
-    clickAt(f.at(before.width() - 59 + 5, 2 + 18));
-    QVERIFY(waitUntil(
-        [&] { return windowStates(f.client.mainWindow()).contains("_NET_WM_STATE_HIDDEN"); }));
-    QVERIFY(findWindows(QStringLiteral("^Kestrune$")).isEmpty());
+    // Twice, back at once each time: the window comes back in its own state
+    // even when the client had not yet read that it was minimized, and "_"
+    // still works then.
+    const QPoint minimizeMark = f.at(before.width() - 59 + 5, 2 + 18);
+    QElapsedTimer sinceClick;
+    for (int round = 0; round < 2; ++round) {
+        // Two clicks on a mark within the double-click time are one click.
+        if (sinceClick.isValid())
+            QTest::qWait(
+                std::max<qint64>(0, QGuiApplication::styleHints()->mouseDoubleClickInterval() +
+                                        100 - sinceClick.elapsed()));
+        clickAt(minimizeMark);
+        sinceClick.start();
+        QVERIFY(waitUntil(
+            [&] { return windowStates(f.client.mainWindow()).contains("_NET_WM_STATE_HIDDEN"); }));
+        QVERIFY(findWindows(QStringLiteral("^Kestrune$")).isEmpty());
 
-    // Back from the window switcher.
-    runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"),
-                                       QStringLiteral("0x%1").arg(f.client.mainWindow(), 0, 16)});
-    QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("^Kestrune$")).isEmpty(); }));
-    QVERIFY(f.settlesAt(before));
-    QCOMPARE(f.maximized(), fromMaximized);
-    QString problem;
-    QVERIFY2(
-        waitUntil(
-            [&] { return (problem = layoutProblem(f.client.grab(), !fromMaximized)).isEmpty(); },
-            5000),
-        qPrintable(problem));
+        // Back from the window switcher.
+        runTool(QStringLiteral("wmctrl"),
+                {QStringLiteral("-i"), QStringLiteral("-a"),
+                 QStringLiteral("0x%1").arg(f.client.mainWindow(), 0, 16)});
+        QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("^Kestrune$")).isEmpty(); }));
+        QVERIFY(f.settlesAt(before));
+        QCOMPARE(f.maximized(), fromMaximized);
+        QString problem;
+        QVERIFY2(
+            waitUntil(
+                [&] {
+                    return (problem = layoutProblem(f.client.grab(), !fromMaximized)).isEmpty();
+                },
+                5000),
+            qPrintable(problem));
+    }
     QCOMPARE(quitClient(f.client), 0);
 }
 

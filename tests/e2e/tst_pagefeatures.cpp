@@ -171,7 +171,9 @@ void TestPageFeatures::copyButtonWritesTheClipboard()
                             "copy")));
     QVERIFY(f.clickUntil(f.page(150, 50), "/written"));
     QCOMPARE(f.server.requestsFor("/written").first().query(), QByteArray("ok"));
-    QCOMPARE(clipboardText(), QByteArray("Kestrune copied link 4711"));
+    // The page hears of the write before the X selection has changed hands.
+    QVERIFY2(waitUntil([] { return clipboardText() == "Kestrune copied link 4711"; }, 5000),
+             clipboardText().constData());
     QCOMPARE(quitClient(f.client), 0);
 }
 

@@ -267,12 +267,20 @@ void TestReconnect::goingElsewhereEndsIt()
         QVERIFY(waitUntil([&] { return slow.connections() >= 1; }, 10000));
     } else {
         // Back, from the error page's context menu.
+        // A retry that reloads the error page closes a menu just opened, so
+        // the menu is opened again until Back has been picked from it.
         const QPoint at = pagePoint(client, 600, 400);
-        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        xdo({QStringLiteral("click"), QStringLiteral("3")});
-        QTest::qWait(1000);
-        xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
-        QVERIFY(waitUntil([&] { return server.count("/start") == 2; }, 10000));
+        const QRect probe(at + QPoint(30, 8), QSize(1, 1));
+        bool back = false;
+        for (int attempt = 0; attempt < 5 && !back; ++attempt) {
+            const QRgb before = grabScreen(probe).pixel(0, 0);
+            clickAt(at, 3);
+            if (!waitUntil([&] { return grabScreen(probe).pixel(0, 0) != before; }, 3000))
+                continue;
+            xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+            back = waitUntil([&] { return server.count("/start") == 2; }, 5000);
+        }
+        QVERIFY(back);
     }
     const int attempts = dead.connections();
     // Longer than the pause in force: the unreachable page is not tried

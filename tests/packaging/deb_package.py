@@ -126,6 +126,23 @@ class DebPackage(unittest.TestCase):
         with open(os.path.join(control, "conffiles"), encoding="utf-8") as f:
             self.assertEqual(f.read().split(), [SETTINGS])
 
+    def test_recommends_the_wayland_plugin(self):
+        # Without Qt's Wayland platform plugin the client still runs, through
+        # XWayland: recommended, not required. The name is that of the
+        # package that brings the plugin here (libqwayland-generic.so up to Qt
+        # 6.9, libqwayland.so since).
+        recommends = [g.strip().split()[0] for g in field(self.deb, "Recommends").split(",") if g.strip()]
+        self.assertIn("qt6-wayland", recommends)
+        self.assertNotIn("qt6-wayland", {name for alts in depends(self.deb) for name, _, _ in alts})
+        owners = ps.run(["dpkg-query", "--search", "*/platforms/libqwayland*.so"]).stdout
+        # Debian testing moved the plugin into libqt6waylandclient6, which
+        # qt6-wayland depends on.
+        wanted = ps.run(["dpkg-query", "-W", "-f=${Depends}", "qt6-wayland"]).stdout
+        brought = {"qt6-wayland"} | {g.strip().split()[0].split(":")[0]
+                                     for g in wanted.replace("|", ",").split(",") if g.strip()}
+        self.assertTrue(brought & {line.split(":")[0] for line in owners.splitlines()},
+                        "qt6-wayland brings none of: " + owners)
+
     def test_contents(self):
         data = os.path.join(self.tmp, "data")
         ps.run(["dpkg-deb", "--extract", self.deb, data])

@@ -154,11 +154,8 @@ bool processesGone(const QList<qint64> &pids)
     return true;
 }
 
-QList<qint64> ClientRun::processTree() const
+QList<qint64> processTreeOf(qint64 root)
 {
-    QList<qint64> tree;
-    if (!running())
-        return tree;
     QMultiHash<qint64, qint64> children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &e : entries) {
@@ -167,10 +164,28 @@ QList<qint64> ClientRun::processTree() const
         if (ok)
             children.insert(parentOf(id), id);
     }
-    tree << pid();
+    QList<qint64> tree{root};
     for (int i = 0; i < tree.size(); ++i)
         tree << children.values(tree[i]);
     return tree;
+}
+
+void stopProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+QList<qint64> ClientRun::processTree() const
+{
+    if (!running())
+        return {};
+    return processTreeOf(pid());
 }
 
 int ClientRun::waitForExit(int timeoutMs)

@@ -71,6 +71,10 @@ QByteArray commandLine(qint64 pid);
 qint64 parentOf(qint64 pid);
 // Whether none of the processes exists any more.
 bool processesGone(const QList<qint64> &pids);
+// root and every process below it.
+QList<qint64> processTreeOf(qint64 root);
+// Asks a process of the test's to end, and kills it if it does not in time.
+void stopProcess(QProcess &process);
 
 // Waits, spinning the event loop, until predicate holds or timeoutMs passes.
 template <typename P> bool waitUntil(P predicate, int timeoutMs = 15000);

@@ -3,20 +3,10 @@
 #include "clientrun.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace
 {
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
 // xrandr's geometry: width/mm x height/mm + x + y, at 96 dots per inch.
 QString monitorGeometry(const QRect &r)
 {
@@ -28,12 +18,13 @@ QString monitorGeometry(const QRect &r)
         .arg(r.x())
         .arg(r.y());
 }
+
 } // namespace
 
 PrivateDisplay::~PrivateDisplay()
 {
-    stop(m_windowManager);
-    stop(m_server);
+    stopProcess(m_windowManager);
+    stopProcess(m_server);
     if (m_displaySet)
         qputenv("DISPLAY", m_previousDisplay);
 }
@@ -44,25 +35,47 @@ bool PrivateDisplay::fail(const QString &why)
     return false;
 }
 
-bool PrivateDisplay::start(const QSize &screen, const QList<QRect> &monitors)
+bool PrivateDisplay::start(const QSize &screen, const QList<QRect> &monitors, bool windowManager)
 {
-    // The server picks a free display itself and tells which. Without
-    // -noreset it would forget the monitors whenever its last client left.
-    m_server.start(
-        QStringLiteral("Xvfb"),
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    if (!m_server.waitForStarted())
-        return fail(QStringLiteral("Xvfb did not start"));
+    // The server picks a free display itself and tells which; on a machine
+    // where other servers come and go, KESTRUNE_TEST_DISPLAYS=FIRST-LAST keeps
+    // it to those numbers. Without -noreset it would forget the monitors
+    // whenever its last client left.
+    QStringList candidates{QString()};
+    const QStringList range =
+        qEnvironmentVariable("KESTRUNE_TEST_DISPLAYS").split(QLatin1Char('-'));
+    if (range.size() == 2) {
+        candidates.clear();
+        for (int n = range[0].toInt(); n <= range[1].toInt(); ++n)
+            candidates << QStringLiteral(":%1").arg(n);
+    }
     QByteArray number;
-    if (!waitUntil(
+    for (const QString &candidate : candidates) {
+        QStringList arguments{QStringLiteral("-displayfd"),
+                              QStringLiteral("1"),
+                              QStringLiteral("-screen"),
+                              QStringLiteral("0"),
+                              QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                              QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"),
+                              QStringLiteral("-noreset")};
+        if (!candidate.isEmpty())
+            arguments.prepend(candidate);
+        m_server.start(QStringLiteral("Xvfb"), arguments);
+        if (!m_server.waitForStarted())
+            return fail(QStringLiteral("Xvfb did not start"));
+        number.clear();
+        waitUntil(
             [&] {
                 number += m_server.readAllStandardOutput();
                 return number.contains('\n') || m_server.state() == QProcess::NotRunning;
             },
-            10000) ||
-        number.trimmed().isEmpty())
+            10000);
+        if (!number.trimmed().isEmpty())
+            break;
+        stopProcess(m_server);
+    }
+    if (number.trimmed().isEmpty())
         return fail(QStringLiteral("Xvfb named no display"));
     m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     m_previousDisplay = qgetenv("DISPLAY");
@@ -83,6 +96,8 @@ bool PrivateDisplay::start(const QSize &screen, const QList<QRect> &monitors)
     }
     if (this->monitors() != monitors)
         return fail(QStringLiteral("the server lists other monitors"));
+    if (!windowManager)
+        return true;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_name);
@@ -115,4 +130,20 @@ QList<QRect> PrivateDisplay::monitors() const
                        m.captured(2).toInt());
     }
     return found;
+}
+
+QImage PrivateDisplay::grab(const QRect &rect) const
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("screen.png"));
+    runTool(QStringLiteral("import"),
+            {QStringLiteral("-display"), m_name, QStringLiteral("-window"), QStringLiteral("root"),
+             QStringLiteral("-crop"),
+             QStringLiteral("%1x%2+%3+%4")
+                 .arg(rect.width())
+                 .arg(rect.height())
+                 .arg(rect.x())
+                 .arg(rect.y()),
+             QStringLiteral("+repage"), QStringLiteral("png24:") + file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -10,7 +11,10 @@
 // divided into the monitors the test names (RandR monitors, as a desktop with
 // several screens has them), with openbox on it. While it runs, the tools
 // that the test starts (xdotool, xwininfo) talk to it. Both processes are
-// stopped again by their ids.
+// stopped again by their ids. Without the window manager, windows stay where
+// their clients put them (a nested compositor's output at the corner). Where
+// KESTRUNE_TEST_DISPLAYS names a range of display numbers ("201-209", a
+// shared machine's share), the server takes the first free one of it.
 class PrivateDisplay
 {
 public:
@@ -20,12 +24,15 @@ public:
     ~PrivateDisplay();
 
     // The first monitor is the primary one.
-    bool start(const QSize &screen, const QList<QRect> &monitors);
+    bool start(const QSize &screen, const QList<QRect> &monitors, bool windowManager = true);
     QString error() const { return m_error; }
     // ":N", for DISPLAY.
     QString name() const { return m_name; }
     // The monitors as the server lists them.
     QList<QRect> monitors() const;
+    // What the screen shows in rect, read with ImageMagick's import (the test's
+    // own Qt talks to another display).
+    QImage grab(const QRect &rect) const;
 
 private:
     bool fail(const QString &why);

@@ -1,0 +1,76 @@
+#include "accessibility.h"
+
+#include "captioncontrol.h"
+#include "kestrune.h"
+
+#include <QAccessibleWidget>
+
+namespace
+{
+// A caption control: a button whose press action is its click, but for the
+// logo, which shows and does nothing when clicked. Decided when asked, since
+// the interface may be made before the window has named its logo.
+class CaptionControlAccessible : public QAccessibleWidget
+{
+public:
+    explicit CaptionControlAccessible(CaptionControl *control)
+        : QAccessibleWidget(control, QAccessible::Button)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return isLogo() ? QAccessible::Graphic : QAccessible::Button;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isLogo() ? QStringList() : QStringList{pressAction()};
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        // A hidden control takes no click either.
+        if (!isLogo() && actionName == pressAction() && widget()->isVisible())
+            static_cast<CaptionControl *>(widget())->click();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    bool isLogo() const { return Kestrune && widget() == Kestrune->LogoImage; }
+};
+
+QAccessibleInterface *captionFactory(const QString &className, QObject *object)
+{
+    // The frameless main window is a window like any other, though it draws
+    // its own caption.
+    if (className == QLatin1String("TKestrune"))
+        return new QAccessibleWidget(static_cast<TKestrune *>(object), QAccessible::Window);
+    if (className == QLatin1String("CaptionControl"))
+        return new CaptionControlAccessible(static_cast<CaptionControl *>(object));
+    return nullptr;
+}
+} // namespace
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(captionFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void makeAccessible(TKestrune *window)
+{
+    installAccessibleFactory();
+
+    window->setAccessibleName(QStringLiteral("Kestrune"));
+    window->LogoImage->setAccessibleName(QStringLiteral("Kestrune"));
+    window->Label2->setAccessibleName(QStringLiteral("Minimize"));
+    window->MaximizeBtn->setAccessibleName(QStringLiteral("Maximize"));
+    window->RestoreBtn->setAccessibleName(QStringLiteral("Restore"));
+    window->Label1->setAccessibleName(QStringLiteral("Quit"));
+    window->ResizeBtn->setAccessibleName(QStringLiteral("Size"));
+}
