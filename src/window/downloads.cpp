@@ -2,6 +2,7 @@
 
 #include "app/errorboxes.h"
 #include "app/settings.h"
+#include "filedialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -233,7 +234,10 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
                 row->follow(download);
         return;
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // The folder chosen last in this run, else the user's download folder.
+    QString folder = chosenFileDialogFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString proposed = proposedSavePath(QFileInfo(folder).isDir() ? folder : QString(),
                                               QDir::homePath(), download->downloadFileName());
     // Only here can the download be accepted: the dialog waits for the answer.
@@ -241,6 +245,7 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
     const QString path = QFileDialog::getSaveFileName(m_browser->window(), QString(), proposed);
     if (path.isEmpty() || !asked)
         return;
+    rememberFileDialogChoice(path);
     const QFileInfo file(path);
     download->setDownloadDirectory(file.absolutePath());
     download->setDownloadFileName(file.fileName());

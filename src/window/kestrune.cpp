@@ -8,13 +8,17 @@
 #include "captioncontrol.h"
 #include "chromium.h"
 #include "crashrecovery.h"
+#include "desktopfonts.h"
 #include "downloads.h"
 #include "fullscreen.h"
 #include "layout.h"
+#include "leavepages.h"
+#include "pagedialog.h"
 #include "pagesettings.h"
 #include "popupwindow.h"
 #include "restorewatch.h"
 #include "sharppicture.h"
+#include "webpage.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -75,6 +79,7 @@ TKestrune::TKestrune(QWidget *parent)
     // Scripts may open windows only on a user gesture, as in a browser.
     m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     applyPageSettings(m_profile->settings());
+    useDesktopFonts(m_profile);
     // The page's dialogs keep nothing on disk, as the profile keeps nothing.
     keepDialogStateInMemory();
 
@@ -173,7 +178,31 @@ void TKestrune::Minimize(QObject *)
 
 void TKestrune::Close(QObject *)
 {
-    TApplication::Terminate();
+    // One question per page for one "x": a second "x" while the pages are
+    // asked, or while a page's leave prompt is open, does nothing more.
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    // The main page first, then each pop-up's.
+    QList<QPointer<TWebPage>> pages{qobject_cast<TWebPage *>(Chromium1->page())};
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (auto *popup = qobject_cast<PopupWindow *>(w))
+            pages.append(qobject_cast<TWebPage *>(popup->view()->page()));
+    // Their open alerts, confirms and prompts end as cancelled, and no new one
+    // holds up the answer.
+    for (const QPointer<TWebPage> &page : std::as_const(pages))
+        if (page)
+            page->setDialogsRefused(true);
+    cancelPageDialogs();
+    whenNoPageDialogOpen(this, nullptr, [this, pages] {
+        askPagesToLeave(pages, &TApplication::Terminate, [this, pages] {
+            m_leaving = false;
+            for (const QPointer<TWebPage> &page : pages)
+                if (page)
+                    page->setDialogsRefused(false);
+        });
+    });
 }
 
 void TKestrune::MoveWindow(QObject *, Qt::MouseButton Button, const QPoint &globalPos)

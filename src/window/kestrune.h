@@ -36,7 +36,8 @@ public:
     // Toggles between normal and maximized.
     void Restore(QObject *Sender);
     void Minimize(QObject *Sender);
-    // Ends the application without a close query.
+    // Ends the application without a close query, once every page has let
+    // go of its unsaved work (a page's beforeunload handlers).
     void Close(QObject *Sender);
     // A press on the background starts moving the window; on the grip, sizing it.
     void MoveWindow(QObject *Sender, Qt::MouseButton Button, const QPoint &globalPos);
@@ -59,6 +60,7 @@ protected:
 private:
     QWebEngineProfile *m_profile;
     WindowDrag m_drag;
+    bool m_leaving = false; // "x" is asking the pages
 };
 
 // The one main window, set while it is being made.

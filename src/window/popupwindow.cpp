@@ -3,11 +3,16 @@
 #include "app/errorboxes.h"
 #include "crashrecovery.h"
 #include "fullscreen.h"
+#include "pagedialog.h"
 #include "popupplacement.h"
+#include "webpage.h"
 
+#include <QCloseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
 #include <QWindow>
 
 PopupWindow::PopupWindow(QWebEngineProfile *profile,
@@ -28,8 +33,21 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
             [this](const QString &title) { guarded([&] { setWindowTitle(title); }); });
     connect(page, &QWebEnginePage::geometryChangeRequested, this,
             [this](const QRect &geometry) { guarded([&] { requestGeometry(geometry); }); });
-    connect(page, &QWebEnginePage::windowCloseRequested, this,
-            [this] { guarded([&] { close(); }); });
+    if (auto *own = qobject_cast<TWebPage *>(page))
+        connect(own, &TWebPage::closeWanted, this, [this] { guarded([&] { closeNow(); }); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        const QUrl url = m_view->page()->url();
+        if (ok && !url.isEmpty() && url != QUrl(QStringLiteral("about:blank")))
+            m_hadDocument = true;
+    });
+    // A window opened for a download alone has nothing more to show, whether
+    // the download was taken or refused. The download's own handler has
+    // answered by the time this runs.
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest *download) {
+                if (download->page() == m_view->page() && !m_hadDocument)
+                    QTimer::singleShot(0, this, [this] { guarded([&] { closeNow(); }); });
+            });
     // The engine asks for window.open's geometry right after making the page:
     // placed before it is first mapped, the window appears where it belongs.
     QTimer::singleShot(0, this, [this] { guarded([&] { show(); }); });
@@ -95,4 +113,29 @@ bool PopupWindow::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void PopupWindow::closeNow()
+{
+    m_letGo = true;
+    close();
+}
+
+void PopupWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_letGo) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Closed by the user: the page's unsaved work is asked about first.
+    event->ignore();
+    auto *page = qobject_cast<TWebPage *>(m_view->page());
+    if (!page) {
+        closeNow();
+        return;
+    }
+    // A box of the page's is answered as cancelled; the question waits for
+    // its loop to end.
+    cancelPageDialogs(this);
+    whenNoPageDialogOpen(this, this, [this, page] { page->askToLeave([this] { closeNow(); }); });
 }

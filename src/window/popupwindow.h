@@ -7,8 +7,9 @@
 
 // An ordinary window for a page that a script opened, under the same
 // context-menu rule as its opener, placed where the page asks with its frame
-// on the screen that holds its opener. The window manager may close it; so
-// may its page. It frees itself when closed.
+// on the screen that holds its opener. The window manager may close it once
+// the page lets go (its beforeunload handlers); so may its page. One whose
+// only load became a download closes itself. It frees itself when closed.
 class PopupWindow : public QWidget
 {
     Q_OBJECT
@@ -17,9 +18,12 @@ public:
                 QWidget *opener = nullptr);
 
     TChromium *view() const { return m_view; }
+    // Closes the window without asking its page.
+    void closeNow();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -32,6 +36,8 @@ private:
     bool m_shown = false;
     bool m_framed = false; // the window manager's frame is known
     bool m_requested = false;
+    bool m_letGo = false;       // the page may be left: a close goes through
+    bool m_hadDocument = false; // a document of its own has loaded
     QPoint m_framePos;
     QSize m_contentSize;
 };

@@ -2,16 +2,28 @@
 
 #include "app/errorboxes.h"
 #include "chromium.h"
+#include "filedialogs.h"
+#include "leaverequest.h"
+#include "pagedialogs.h"
 #include "popupwindow.h"
 
 #include <QAuthenticator>
 #include <QtWebEngineCore/qtwebenginecoreversion.h>
+#include <QWebEngineView>
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
 #endif
 
-TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent), m_dialogs(new PageDialogs(this)),
+      m_leave(new LeaveRequest(this, m_dialogs))
 {
+    connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
+        guarded([&] {
+            if (!m_leave->closeRequested())
+                emit closeWanted();
+        });
+    });
     // Camera, microphone, location, notifications and the rest are refused at
     // once, so that the page hears the answer instead of waiting for ever.
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -44,4 +56,45 @@ QWebEnginePage *TWebPage::createWindow(WebWindowType)
         created = popup->view()->page();
     });
     return created;
+}
+
+void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> stayed)
+{
+    m_leave->ask(std::move(letGo), std::move(stayed));
+}
+
+void TWebPage::setDialogsRefused(bool refused)
+{
+    m_dialogs->setRefused(refused);
+}
+
+void TWebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    guarded([&] { m_dialogs->alert(securityOrigin, msg); });
+}
+
+bool TWebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    bool accepted = false;
+    guarded([&] { accepted = m_dialogs->confirm(securityOrigin, msg); });
+    return accepted;
+}
+
+bool TWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                                const QString &defaultValue, QString *result)
+{
+    bool accepted = false;
+    guarded([&] { accepted = m_dialogs->prompt(securityOrigin, msg, defaultValue, result); });
+    return accepted;
+}
+
+QStringList TWebPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                                  const QStringList &acceptedMimeTypes)
+{
+    QStringList chosen;
+    guarded([&] {
+        chosen =
+            chooseUploadFiles(QWebEngineView::forPage(this), mode, oldFiles, acceptedMimeTypes);
+    });
+    return chosen;
 }

@@ -2,18 +2,44 @@
 
 #include <QWebEnginePage>
 
+#include <functional>
+
+class LeaveRequest;
+class PageDialogs;
+
 // The page of every browser view: opens the windows that scripts ask for as
-// pop-up windows, and keeps the page's console to itself.
+// pop-up windows, shows its dialogs without holding the window, asks its
+// beforeunload handlers before it is left, and keeps its console to itself.
 class TWebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     TWebPage(QWebEngineProfile *profile, QObject *parent);
 
+    // Asks whether the page may be left; letGo runs once it lets go, stayed
+    // when the user keeps it (LeaveRequest).
+    void askToLeave(std::function<void()> letGo, std::function<void()> stayed = {});
+    // While refused, the page's dialogs return at once as if cancelled.
+    void setDialogsRefused(bool refused);
+
+signals:
+    // The page's own script closes its window (window.close()).
+    void closeWanted();
+
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                          const QString &defaultValue, QString *result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
                                   const QString &) override
     {
     }
+
+private:
+    PageDialogs *m_dialogs;
+    LeaveRequest *m_leave;
 };

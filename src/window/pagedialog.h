@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// The boxes of a page's alert, confirm and prompt, and the one that asks
+// whether a page may be left. Each is modal to its page alone: the page's view
+// takes no input while it is open, the window's caption strip still does, so
+// "x" works while a page holds a box open.
+struct PageDialogRequest {
+    enum class Kind { Alert, Confirm, Prompt, Leave };
+    Kind kind = Kind::Alert;
+    QUrl origin;
+    QString message;
+    QString defaultText;      // a prompt's
+    bool offerToStop = false; // the box offers to stop the page's further dialogs
+};
+
+struct PageDialogAnswer {
+    bool accepted = false; // OK, or Leave
+    QString text;          // a prompt's
+    bool stopDialogs = false;
+};
+
+// Shows the box over view's window and waits for its answer in an event loop
+// of its own. A box cancelled by cancelPageDialogs(), or whose view goes, is
+// answered as cancelled.
+PageDialogAnswer runPageDialog(QWidget *view, const PageDialogRequest &request);
+
+// Answers the open page dialogs over window as cancelled; every one, for none.
+void cancelPageDialogs(const QWidget *window = nullptr);
+// Whether a page dialog is open over window; anywhere, for none.
+bool pageDialogOpen(const QWidget *window = nullptr);
+// Runs f at once when no page dialog is open over window, else once the last
+// one has closed and its answer has gone back to the page; f is dropped if
+// context goes first.
+void whenNoPageDialogOpen(QObject *context, const QWidget *window, std::function<void()> f);
