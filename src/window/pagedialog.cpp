@@ -53,6 +53,7 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
     using Kind = PageDialogRequest::Kind;
     auto *dialog = new QDialog(parent);
     dialog->setWindowModality(Qt::NonModal);
+    dialog->setMinimumWidth(360); // the title, with its host, kept whole
     const bool leave = request.kind == Kind::Leave;
     dialog->setWindowTitle(leave ? leaveTitle(request.origin) : dialogTitle(request.origin));
     auto *layout = new QVBoxLayout(dialog);
@@ -68,7 +69,7 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
         layout->addWidget(edit);
     }
     if (request.offerToStop) {
-        stop = new QCheckBox(QStringLiteral("Prevent this page from creating additional dialogs"),
+        stop = new QCheckBox(QStringLiteral("&Prevent this page from creating additional dialogs"),
                              dialog);
         layout->addWidget(stop);
     }

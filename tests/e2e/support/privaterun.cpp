@@ -1,9 +1,9 @@
 #include "privaterun.h"
 
-bool PrivateRun::start(const QByteArray &path)
+bool PrivateRun::start(const QByteArray &path, const QByteArray &extraSettings)
 {
     home.applyTo(client.environment());
-    client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n");
+    client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n" + extraSettings);
     m_homeBefore = diskState(home.root());
     m_folderBefore = diskState(client.folder());
     return client.start() && client.waitForMainWindow() &&

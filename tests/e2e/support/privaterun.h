@@ -17,9 +17,10 @@ public:
     ClientRun client;
     PrivateHome home;
 
-    // Starts on path and waits until the page's first paint is on the screen
-    // (pages.h), when the engine takes input.
-    bool start(const QByteArray &path);
+    // Starts on path (with extraSettings in the Browser section) and waits
+    // until the page's first paint is on the screen (pages.h), when the engine
+    // takes input.
+    bool start(const QByteArray &path, const QByteArray &extraSettings = {});
     // Where a point of the main window's page lies on the screen.
     QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
     // Clicks at screenPos until the server hears once more of path (with query,
