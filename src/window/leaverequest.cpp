@@ -2,6 +2,7 @@
 
 #include "pagedialogs.h"
 
+#include <QCoreApplication>
 #include <QWebEnginePage>
 
 LeaveRequest::LeaveRequest(QWebEnginePage *page, PageDialogs *dialogs)
@@ -23,6 +24,14 @@ LeaveRequest::LeaveRequest(QWebEnginePage *page, PageDialogs *dialogs)
         else
             finish(false);
     });
+}
+
+LeaveRequest::~LeaveRequest()
+{
+    // Queued: whoever asked goes on from the event loop, not from inside the
+    // page's teardown; at the end of the run nothing is waiting any more.
+    if (m_letGo)
+        QTimer::singleShot(0, qApp, std::move(m_letGo));
 }
 
 void LeaveRequest::ask(std::function<void()> letGo, std::function<void()> stayed)

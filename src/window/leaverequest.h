@@ -20,6 +20,8 @@ public:
     static constexpr int NoAnswerMs = 2000;
 
     LeaveRequest(QWebEnginePage *page, PageDialogs *dialogs);
+    // A page that goes while it is asked has let go.
+    ~LeaveRequest() override;
 
     // Asks the page; letGo runs once it lets go, stayed when the user keeps
     // it. Asked again while the question is open, the page is not asked

@@ -137,5 +137,10 @@ void PopupWindow::closeEvent(QCloseEvent *event)
     // A box of the page's is answered as cancelled; the question waits for
     // its loop to end.
     cancelPageDialogs(this);
-    whenNoPageDialogOpen(this, this, [this, page] { page->askToLeave([this] { closeNow(); }); });
+    whenNoPageDialogOpen(this, this, [this, page] {
+        page->askToLeave([window = QPointer<PopupWindow>(this)] {
+            if (window)
+                window->closeNow();
+        });
+    });
 }
