@@ -210,8 +210,8 @@ class LoopbackServer:
 
 def require_display():
     check(bool(os.environ.get("DISPLAY")),
-          "no DISPLAY: these checks start the client; run them through scripts/test, "
-          "which starts Xvfb and openbox")
+          "no DISPLAY: these checks start the client; run them through tests/with-display "
+          "(as ctest does), which starts Xvfb and openbox")
 
 
 class Client:
