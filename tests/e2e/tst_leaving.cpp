@@ -34,6 +34,15 @@ QByteArray workPage(bool asksToStay, const QByteArray &popupPath = "/popup")
             popupPath + "', 'pop', 'left=100,top=100,width=500,height=400');</script>");
 }
 
+// Runs script once the page's first contentful paint is on the screen, when
+// the test has seen the page up: a box opened before would hold that paint.
+QByteArray afterFirstPaint(const QByteArray &script)
+{
+    return "<p>dialogs</p><script>new PerformanceObserver((list, observer) => {"
+           "observer.disconnect(); setTimeout(() => {" +
+           script + "}, 300); }).observe({type: 'paint', buffered: true});</script>";
+}
+
 QByteArray popupPage()
 {
     return "<!doctype html><title>Popup Work</title><body style='margin:0;background:white'>"
@@ -260,8 +269,7 @@ void TestLeaving::pageDialogsDoNotHoldTheWindow()
     QFETCH(QByteArray, call);
     Fixture f;
     // A page that never gives the user a moment between its boxes.
-    f.server.serveHtml("/loop", colouredPage("white", "<script>setTimeout(() => { for (;;) " +
-                                                          call + "; }, 300);</script>"));
+    f.server.serveHtml("/loop", colouredPage("white", afterFirstPaint("for (;;) " + call + ";")));
     QVERIFY(f.start("/loop"));
     qulonglong box = f.waitForWindow(PageSays);
     QVERIFY(box);
@@ -279,11 +287,11 @@ void TestLeaving::pageDialogsDoNotHoldTheWindow()
 void TestLeaving::repeatedDialogsCanBeStopped()
 {
     Fixture f;
-    f.server.serveHtml("/again", colouredPage("white", "<script>let n = 0;"
-                                                       "function again() { n++; alert('number ' +"
-                                                       " n); fetch('/shown?' + n);"
-                                                       " setTimeout(again, 0); }"
-                                                       "setTimeout(again, 300);</script>"));
+    f.server.serveHtml("/again",
+                       colouredPage("white", "<script>let n = 0; function again() { n++;"
+                                             " alert('number ' + n); fetch('/shown?' + n);"
+                                             " setTimeout(again, 0); }</script>" +
+                                                 afterFirstPaint("again();")));
     QVERIFY(f.start("/again"));
     // The first box offers no way to stop the page: its Alt+P does nothing.
     qulonglong box = f.waitForWindow(PageSays);
