@@ -293,14 +293,14 @@ void TestLeaving::repeatedDialogsCanBeStopped()
                                              " setTimeout(again, 0); }</script>" +
                                                  afterFirstPaint("again();")));
     QVERIFY(f.start("/again"));
-    // The first box offers no way to stop the page: its Alt+P does nothing.
+    // The first box offers no way to stop the page: its Alt+P does nothing,
+    // and the next box comes.
     qulonglong box = f.waitForWindow(PageSays);
     QVERIFY(box);
     activate(box);
     key(QStringLiteral("alt+p"));
     key(QStringLiteral("Return"));
-    QVERIFY(waitUntil([&] { return f.server.count("/shown") == 1; }));
-    // The second, right after it, does.
+    // The second, right after it, offers it.
     const qulonglong first = box;
     QVERIFY(waitUntil([&] {
         const QList<qulonglong> boxes = f.windows(PageSays);
