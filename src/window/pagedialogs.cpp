@@ -28,12 +28,19 @@ void PageDialogs::closed(bool stopDialogs)
         m_stopped = true;
 }
 
+PageDialogAnswer PageDialogs::show(PageDialogRequest::Kind kind, const QUrl &origin,
+                                   const QString &message, const QString &defaultText)
+{
+    const PageDialogAnswer answer = runPageDialog(
+        QWebEngineView::forPage(m_page), {kind, origin, message, defaultText, offerToStop()});
+    closed(answer.stopDialogs);
+    return answer;
+}
+
 void PageDialogs::alert(const QUrl &origin, const QString &message)
 {
-    if (blocked())
-        return;
-    PageDialogRequest request{PageDialogRequest::Kind::Alert, origin, message, {}, offerToStop()};
-    closed(runPageDialog(QWebEngineView::forPage(m_page), request).stopDialogs);
+    if (!blocked())
+        show(PageDialogRequest::Kind::Alert, origin, message);
 }
 
 bool PageDialogs::confirm(const QUrl &origin, const QString &message)
@@ -47,12 +54,7 @@ bool PageDialogs::confirm(const QUrl &origin, const QString &message)
         emit leavePromptAnswered(leave);
         return leave;
     }
-    if (blocked())
-        return false;
-    PageDialogRequest request{PageDialogRequest::Kind::Confirm, origin, message, {}, offerToStop()};
-    const PageDialogAnswer answer = runPageDialog(QWebEngineView::forPage(m_page), request);
-    closed(answer.stopDialogs);
-    return answer.accepted;
+    return !blocked() && show(PageDialogRequest::Kind::Confirm, origin, message).accepted;
 }
 
 bool PageDialogs::prompt(const QUrl &origin, const QString &message, const QString &defaultText,
@@ -60,10 +62,8 @@ bool PageDialogs::prompt(const QUrl &origin, const QString &message, const QStri
 {
     if (blocked())
         return false;
-    PageDialogRequest request{PageDialogRequest::Kind::Prompt, origin, message, defaultText,
-                              offerToStop()};
-    const PageDialogAnswer answer = runPageDialog(QWebEngineView::forPage(m_page), request);
-    closed(answer.stopDialogs);
+    const PageDialogAnswer answer =
+        show(PageDialogRequest::Kind::Prompt, origin, message, defaultText);
     if (answer.accepted && result)
         *result = answer.text;
     return answer.accepted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagedialog.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -34,6 +36,9 @@ private:
     bool blocked() const { return m_refused || m_stopped; }
     bool offerToStop() const;
     void closed(bool stopDialogs);
+    // Shows an alert, confirm or prompt box and notes its close.
+    PageDialogAnswer show(PageDialogRequest::Kind kind, const QUrl &origin, const QString &message,
+                          const QString &defaultText = {});
 
     QWebEnginePage *m_page;
     bool m_refused = false;
