@@ -25,13 +25,7 @@ bool writeFile(const QString &path, const QByteArray &content)
 // empty: the window manager shows the program's name instead).
 QList<qulonglong> allWindows(const PrivateRun &r)
 {
-    QList<qulonglong> ids;
-    const QByteArray out = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--pid"), QString::number(r.client.pid())});
-    for (const QByteArray &line : out.split('\n'))
-        if (!line.trimmed().isEmpty())
-            ids << line.trimmed().toULongLong();
-    return ids;
+    return windowsOf(r.client.pid());
 }
 } // namespace
 

@@ -28,15 +28,29 @@ QByteArray xdo(const QStringList &arguments)
     return runTool(QStringLiteral("xdotool"), arguments);
 }
 
-QList<qulonglong> findWindows(const QString &titlePattern)
+namespace
+{
+// The visible windows that xdotool search finds with arguments.
+QList<qulonglong> searchWindows(const QStringList &arguments)
 {
     QList<qulonglong> ids;
-    const QByteArray out = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), titlePattern});
+    const QByteArray out =
+        xdo(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + arguments);
     for (const QByteArray &line : out.split('\n'))
         if (!line.trimmed().isEmpty())
             ids << line.trimmed().toULongLong();
     return ids;
+}
+} // namespace
+
+QList<qulonglong> findWindows(const QString &titlePattern)
+{
+    return searchWindows({QStringLiteral("--name"), titlePattern});
+}
+
+QList<qulonglong> windowsOf(qint64 pid)
+{
+    return searchWindows({QStringLiteral("--pid"), QString::number(pid)});
 }
 
 QRect windowGeometry(qulonglong window)

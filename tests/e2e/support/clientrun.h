@@ -15,6 +15,8 @@ QByteArray xdo(const QStringList &arguments);
 
 // Visible top-level windows whose title matches the regular expression.
 QList<qulonglong> findWindows(const QString &titlePattern);
+// Every visible top-level window of process pid, untitled ones too.
+QList<qulonglong> windowsOf(qint64 pid);
 
 // Where window lies on the screen (its client area, without a frame).
 QRect windowGeometry(qulonglong window);
