@@ -22,7 +22,8 @@ void TestKeys::keysReachThePage()
                      "<input id=i autofocus>"
                      "<script>let n = 0; addEventListener('keydown', e => fetch('/key?' + (n++) + "
                      "'=' + e.key));"
-                     "i.addEventListener('input', () => fetch('/value?' + i.value));"
+                     "let v = 0; i.addEventListener('input', () => fetch('/value?' + (v++) + '=' + "
+                     "i.value));"
                      "(function focused() { document.hasFocus() && document.activeElement === i"
                      " ? fetch('/focused') : setTimeout(focused, 10); })();"
                      "</script>"));
@@ -47,10 +48,17 @@ void TestKeys::keysReachThePage()
     QVERIFY(waitUntil([&] { return server.requestsFor("/value").size() == 3; }));
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+x"),
          QStringLiteral("ctrl+v"), QStringLiteral("ctrl+v")});
-    QVERIFY(waitUntil([&] {
-        const auto values = server.requestsFor("/value");
-        return !values.isEmpty() && values.last().query() == "abcabc";
-    }));
+    // Each report goes on a connection of its own, so they may arrive out of
+    // order: the page numbers them, and the one it sent last counts.
+    const auto latestValue = [&] {
+        QMap<int, QByteArray> ordered;
+        for (const SeenRequest &r : server.requestsFor("/value")) {
+            const int equals = r.query().indexOf('=');
+            ordered.insert(r.query().left(equals).toInt(), r.query().mid(equals + 1));
+        }
+        return ordered.isEmpty() ? QByteArray() : ordered.last();
+    };
+    QVERIFY(waitUntil([&] { return latestValue() == "abcabc"; }));
     const QStringList navigation = {QStringLiteral("Tab"),    QStringLiteral("Return"),
                                     QStringLiteral("Escape"), QStringLiteral("Left"),
                                     QStringLiteral("Up"),     QStringLiteral("Right"),
