@@ -32,7 +32,7 @@ TKestrune *Kestrune = nullptr;
 
 namespace
 {
-const QColor Background(0x23, 0x81, 0xDE);
+const QColor Background(StripColour);
 
 QRect virtualDesktop()
 {

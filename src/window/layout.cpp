@@ -18,7 +18,8 @@ WindowLayout windowLayout(Qt::WindowStates state, int cw, int ch)
     if (state & Qt::WindowFullScreen)
         l.browser = QRect(0, 0, std::max(0, cw), std::max(0, ch));
     else if (normal)
-        l.browser = QRect(5, CaptionHeight, std::max(0, cw - 10), std::max(0, ch - 37));
+        l.browser = QRect(BrowserSideMargin, CaptionHeight, std::max(0, cw - 2 * BrowserSideMargin),
+                          std::max(0, ch - CaptionHeight - BrowserBottomMargin));
     else
         l.browser = QRect(0, CaptionHeight, std::max(0, cw), std::max(0, ch - 32));
     return l;

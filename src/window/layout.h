@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRgb>
 #include <QSize>
 
 // Where every control of the main window lies for a window state and client
@@ -23,6 +24,12 @@ WindowLayout windowLayout(Qt::WindowStates state, int clientWidth, int clientHei
 
 constexpr QSize StartClientSize(1050, 675);
 constexpr int CaptionHeight = 33;
+constexpr int BrowserSideMargin = 5;
+constexpr int BrowserBottomMargin = 4;
+// Where the page begins in a normal window's client area.
+constexpr QPoint NormalPageOrigin(BrowserSideMargin, CaptionHeight);
+// The strip's blue, behind the caption controls and in the margins.
+constexpr QRgb StripColour = qRgb(0x23, 0x81, 0xDE);
 
 // Top-left corner of a window of the given size centred on the desktop, no
 // further left or up than the desktop's own top-left corner.

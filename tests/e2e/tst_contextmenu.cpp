@@ -3,6 +3,7 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "window/layout.h"
 
 #include <QTest>
 
@@ -20,7 +21,7 @@ bool pickReloadFromContextMenu(const QPoint &at)
     if (!waitUntil([&] { return grabScreen(probe).pixel(0, 0) != White; }, 5000))
         return false;
     // The menu keeps the system's look: the caption strip's colour stays out.
-    if (grabScreen(probe).pixel(0, 0) == qRgb(0x23, 0x81, 0xDE))
+    if (grabScreen(probe).pixel(0, 0) == StripColour)
         return false;
     xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     return waitUntil([&] { return grabScreen(probe).pixel(0, 0) == White; }, 5000);
@@ -62,7 +63,7 @@ void TestContextMenu::menuCommandFollowsSwitch()
                   " onclick='window.close()'>close</button></body>");
     ClientRun client;
     QVERIFY(startShowing(client, server, "/start", settings));
-    const QPoint page = client.geometry().topLeft() + QPoint(5, 33);
+    const QPoint page = client.geometry().topLeft() + NormalPageOrigin;
 
     QVERIFY(pickReloadFromContextMenu(page + QPoint(500, 300)));
     const int expected = carriedOut ? 2 : 1;
@@ -79,7 +80,7 @@ void TestContextMenu::menuCommandFollowsSwitch()
     xdo({QStringLiteral("click"), QStringLiteral("1")});
     QList<qulonglong> popups;
     QVERIFY(waitUntil(
-        [&] { return !(popups = findWindows(QStringLiteral("^Popup Page$"))).isEmpty(); }));
+        [&] { return !(popups = client.windows(QStringLiteral("^Popup Page$"))).isEmpty(); }));
     QVERIFY(waitUntil([&] { return server.count("/popup") == 1; }));
     const QRect popup = windowGeometry(popups.first());
     QCOMPARE(popup.size(), QSize(500, 400));
@@ -94,7 +95,7 @@ void TestContextMenu::menuCommandFollowsSwitch()
     xdo({QStringLiteral("mousemove"), QString::number(popup.x() + 100),
          QString::number(popup.y() + 40)});
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QVERIFY(waitUntil([&] { return findWindows(QStringLiteral("^Popup Page$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return client.windows(QStringLiteral("^Popup Page$")).isEmpty(); }));
     QVERIFY(client.running());
     QCOMPARE(quitClient(client), 0);
     QCOMPARE(client.standardError(), QByteArray());

@@ -66,7 +66,7 @@ void TestDesktopHabits::downloadPopupClosesItself()
     const qulonglong main = r.client.mainWindow();
     QVERIFY(r.clickUntil(r.page(200, 100), "/report.txt"));
     if (enabled) {
-        const qulonglong dialog = r.waitForWindow(QStringLiteral("^Save As$"));
+        const qulonglong dialog = r.client.waitForWindow(QStringLiteral("^Save As$"));
         QVERIFY(dialog);
         xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
         xdo({QStringLiteral("key"), QStringLiteral("Return")});
@@ -103,7 +103,7 @@ void TestDesktopHabits::uploadDialogStartsAtHome()
         qulonglong dialog = 0;
         waitUntil([&] {
             clickAt(r.page(200, 100));
-            return (dialog = r.waitForWindow(QStringLiteral("^Open"))) != 0;
+            return (dialog = r.client.waitForWindow(QStringLiteral("^Open"))) != 0;
         });
         if (!dialog)
             return "no dialog";

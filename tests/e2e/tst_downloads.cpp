@@ -7,6 +7,8 @@
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privatehome.h"
+#include "privaterun.h"
+#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,10 +100,7 @@ const QByteArray LinkBox = "style='position:fixed;left:0;top:0;width:400px;heigh
 
 // The client with downloads on, in a home of its own that holds a download
 // folder, on a page with a link that is a download.
-struct Fixture {
-    LoopbackServer server;
-    PrivateHome home;
-    ClientRun client;
+struct Fixture : PrivateRun {
     QMap<QString, QByteArray> before;
     QString opened; // the desktop's opener leaves a mark here when run
 
@@ -109,7 +108,6 @@ struct Fixture {
     {
         server.serveHtml("/start",
                          colouredPage("white", "<a href='" + link + "' " + LinkBox + ">get</a>"));
-        home.applyTo(client.environment());
         QDir().mkpath(downloadFolder());
         // Were the saved file opened, the desktop's opener would be asked.
         const QString bin = home.root() + "/bin";
@@ -124,11 +122,9 @@ struct Fixture {
         }
         client.environment().insert("PATH", bin + ':' + client.environment().value("PATH"));
         before = diskState(home.root());
-        return startShowing(client, server, "/start", "EnableDownloads=" + downloads + "\n") &&
-               waitUntil([&] { return server.count("/presented") > 0; });
+        return PrivateRun::start("/start", "EnableDownloads=" + downloads + "\n");
     }
     QString downloadFolder() const { return home.folder("HOME") + "/Downloads"; }
-    QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
 
     // Clicks the link and waits for the save dialog; its window id, or 0.
     qulonglong askForDialog()
@@ -136,7 +132,7 @@ struct Fixture {
         clickAt(page(100, 50));
         qulonglong dialog = 0;
         waitUntil([&] {
-            const QList<qulonglong> found = findWindows("^Save As$");
+            const QList<qulonglong> found = client.windows("^Save As$");
             dialog = found.isEmpty() ? 0 : found.first();
             return dialog != 0;
         });
@@ -217,7 +213,7 @@ void TestDownloads::savedWhereChosen()
     }
     const QString path = f.home.root() + '/' + saved;
     QVERIFY(waitUntil([&] { return contentOf(path) == bytes; }));
-    QVERIFY(findWindows("^Save As$").isEmpty());
+    QVERIFY(f.client.windows("^Save As$").isEmpty());
     QTest::qWait(1500);
     QCOMPARE(contentOf(path), bytes);
     // Nothing else: the folder holds the file alone, and it was not opened.
@@ -238,7 +234,7 @@ void TestDownloads::cancelledDialogWritesNothing()
     QVERIFY(f.start("/file"));
     QVERIFY2(f.askForDialog(), "no save dialog");
     xdo({"key", "Escape"});
-    QVERIFY(waitUntil([] { return findWindows("^Save As$").isEmpty(); }));
+    QVERIFY(waitUntil([&] { return f.client.windows("^Save As$").isEmpty(); }));
     QTest::qWait(2000);
     QVERIFY(f.client.running());
     QCOMPARE(quitClient(f.client), 0);
@@ -270,7 +266,7 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
     // Cancel button at its right end.
     const QRect window = f.client.geometry();
     const QImage shot = f.client.grab();
-    const QRect row(5, 33 + 638 - 30, 440, 30);
+    const QRect row(NormalPageOrigin + QPoint(0, 638 - 30), QSize(440, 30));
     int drawn = 0;
     for (int x = row.left(); x <= row.right(); x += 2)
         drawn += shot.pixel(x, row.center().y()) != qRgb(255, 255, 255);
@@ -283,7 +279,7 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
         QTest::qWait(3000);
         // Asked once only: the engine's fresh start of the download keeps
         // the place chosen.
-        QVERIFY(findWindows("^Save As$").isEmpty());
+        QVERIFY(f.client.windows("^Save As$").isEmpty());
         QVERIFY(f.client.running());
         QCOMPARE(quitClient(f.client), 0);
     } else {

@@ -3,6 +3,8 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "privaterun.h"
+#include "window/layout.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -15,7 +17,7 @@
 
 namespace
 {
-const QRgb Blue = qRgb(0x23, 0x81, 0xDE);
+const QRgb Blue = StripColour;
 const QRgb Green = qRgb(0, 255, 0);
 const QSize Screen(1920, 1080);
 
@@ -49,16 +51,14 @@ QString describe(const QRect &r)
 }
 
 // The page is a green field that reports presses; the window shows it.
-struct Fixture {
-    LoopbackServer server;
-    ClientRun client;
+struct Fixture : PrivateRun {
     bool start()
     {
         server.serveHtml("/start",
                          colouredPage("#00ff00", "<script>addEventListener('mousedown', e => "
                                                  "fetch('/down?' + e.clientX + ',' + e.clientY));"
                                                  "</script>"));
-        return startShowing(client, server, "/start");
+        return PrivateRun::start("/start");
     }
     QRect geometry() const { return client.geometry(); }
     QPoint at(int x, int y) const { return geometry().topLeft() + QPoint(x, y); }
@@ -308,13 +308,14 @@ void TestFrame::minimizeAndRestore()
         sinceClick.start();
         QVERIFY(waitUntil(
             [&] { return windowStates(f.client.mainWindow()).contains("_NET_WM_STATE_HIDDEN"); }));
-        QVERIFY(findWindows(QStringLiteral("^Kestrune$")).isEmpty());
+        QVERIFY(f.client.windows(QStringLiteral("^Kestrune$")).isEmpty());
 
         // Back from the window switcher.
         runTool(QStringLiteral("wmctrl"),
                 {QStringLiteral("-i"), QStringLiteral("-a"),
                  QStringLiteral("0x%1").arg(f.client.mainWindow(), 0, 16)});
-        QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("^Kestrune$")).isEmpty(); }));
+        QVERIFY(
+            waitUntil([&] { return !f.client.windows(QStringLiteral("^Kestrune$")).isEmpty(); }));
         QVERIFY(f.settlesAt(before));
         QCOMPARE(f.maximized(), fromMaximized);
         QString problem;
@@ -345,7 +346,8 @@ void TestFrame::closeRequestsAreRefused()
     QVERIFY(f.client.running());
     QCOMPARE(f.geometry(), before);
     QVERIFY(!f.maximized());
-    QCOMPARE(findWindows(QStringLiteral("^Kestrune$")), QList<qulonglong>{f.client.mainWindow()});
+    QCOMPARE(f.client.windows(QStringLiteral("^Kestrune$")),
+             QList<qulonglong>{f.client.mainWindow()});
     QCOMPARE(quitClient(f.client), 0);
     QCOMPARE(f.client.standardError(), QByteArray());
 }

@@ -4,12 +4,14 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "privaterun.h"
+#include "window/layout.h"
 
 #include <QTest>
 
 namespace
 {
-const QRgb Blue = qRgb(0x23, 0x81, 0xDE);
+const QRgb Blue = StripColour;
 const QRgb Green = qRgb(0, 255, 0);
 const QRect Screen(0, 0, 1920, 1080);
 const QSize Start(1050, 675);
@@ -66,7 +68,7 @@ QString notAllPage(const QImage &shot)
 QString notWindow(const QImage &shot, bool maximized)
 {
     QStringList problems;
-    const QPoint page = maximized ? QPoint(0, 33) : QPoint(5, 33);
+    const QPoint page = maximized ? QPoint(0, CaptionHeight) : NormalPageOrigin;
     auto expect = [&](const QPoint &p, QRgb colour) {
         if (shot.pixel(p) != colour)
             problems << QStringLiteral("pixel %1,%2 is %3")
@@ -87,13 +89,11 @@ QString notWindow(const QImage &shot, bool maximized)
     return problems.join(QStringLiteral("; "));
 }
 
-struct Fixture {
-    LoopbackServer server;
-    ClientRun client;
+struct Fixture : PrivateRun {
     bool start(const QByteArray &extraScript = {})
     {
         server.serveHtml("/start", colouredPage("#00ff00", Controls + extraScript));
-        return startShowing(client, server, "/start");
+        return PrivateRun::start("/start");
     }
     qulonglong window() const { return client.mainWindow(); }
     QRect geometry() const { return client.geometry(); }
@@ -102,8 +102,8 @@ struct Fixture {
     QPoint page() const
     {
         return fullScreen()  ? QPoint(0, 0)
-               : maximized() ? QPoint(0, 33)
-                             : geometry().topLeft() + QPoint(5, 33);
+               : maximized() ? QPoint(0, CaptionHeight)
+                             : geometry().topLeft() + NormalPageOrigin;
     }
     // Clicks the enter button until the page says it is full screen (the
     // engine takes input only once it has presented the page).
@@ -254,7 +254,7 @@ void TestFullScreen::popupTakesTheScreen()
                     "'pop', 'left=300,top=200,width=700,height=400');</script>"));
     const QRect main = f.geometry();
     const qulonglong popup =
-        clickUntilWindow(f.page() + QPoint(200, 350), QStringLiteral("^Popup Page$"));
+        clickUntilWindow(f.client, f.page() + QPoint(200, 350), QStringLiteral("^Popup Page$"));
     QVERIFY(popup);
     QVERIFY(waitUntil([&] { return f.server.count("/enabled") == 2; }));
     QVERIFY(waitUntil([&] { return f.server.count("/painted") == 2; }));

@@ -4,12 +4,13 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "window/layout.h"
 
 #include <QTest>
 
 namespace
 {
-const QRgb Blue = qRgb(0x23, 0x81, 0xDE);
+const QRgb Blue = StripColour;
 const QRgb Green = qRgb(0, 255, 0);
 
 QString describe(const QRect &r)
@@ -87,7 +88,7 @@ void TestGrip::everyButtonSizes()
     // where it lands.
     const QPoint inPage(200, 150);
     QVERIFY(waitUntil([&] {
-        clickAt(expected.topLeft() + QPoint(5, 33) + inPage);
+        clickAt(expected.topLeft() + NormalPageOrigin + inPage);
         return waitUntil([&] { return server.count("/down") > 0; }, 500);
     }));
     QCOMPARE(server.requestsFor("/down").first().query(),

@@ -5,6 +5,8 @@
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privatehome.h"
+#include "privaterun.h"
+#include "window/layout.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -41,20 +43,9 @@ const QByteArray OpenButton =
     "<button id=b style='position:fixed;left:0;top:0;width:300px;height:100px'>open</button>";
 
 // The client, with a home, XDG folders and TMPDIR of its own that start empty.
-struct Fixture {
-    LoopbackServer server;
-    ClientRun client;
-    PrivateHome home;
-    QMap<QString, QByteArray> homeBefore, folderBefore;
-    bool start(const QByteArray &startPath)
-    {
-        home.applyTo(client.environment());
-        client.writeSettings("[Browser]\nDefaultURL=" + server.url(startPath) + "\n");
-        homeBefore = diskState(home.root());
-        folderBefore = diskState(client.folder());
-        return client.start() && client.waitForMainWindow();
-    }
-    QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
+// Pages here may never paint, so the start waits for the window alone.
+struct Fixture : PrivateRun {
+    bool start(const QByteArray &startPath) { return launch(startPath); }
 };
 } // namespace
 
@@ -87,9 +78,9 @@ void TestHostile::popupWithoutGestureIsBlocked()
         clickAt(f.page(100, 50));
         return waitUntil([&] { return f.server.count("/clicked") > 0; }, 500);
     }));
-    QVERIFY(waitUntil([&] { return !findWindows(QStringLiteral("^Clicked$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return !f.client.windows(QStringLiteral("^Clicked$")).isEmpty(); }));
     QCOMPARE(f.server.count("/auto"), 0);
-    QVERIFY(findWindows(QStringLiteral("^Auto$")).isEmpty());
+    QVERIFY(f.client.windows(QStringLiteral("^Auto$")).isEmpty());
     QCOMPARE(quitClient(f.client), 0);
 }
 
@@ -124,11 +115,11 @@ void TestHostile::hundredPopupsComeAndGo()
         QVERIFY(waitUntil([&] { return i % 2 == 0 || f.server.count("/closing") == (i + 1) / 2; }));
         if (i % 2 == 0) {
             QVERIFY(waitUntil(
-                [&] { return !(popups = findWindows(QStringLiteral("^Popup$"))).isEmpty(); }));
+                [&] { return !(popups = f.client.windows(QStringLiteral("^Popup$"))).isEmpty(); }));
             runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
                                                QStringLiteral("0x%1").arg(popups.first(), 0, 16)});
         }
-        QVERIFY(waitUntil([&] { return findWindows(QStringLiteral("^Popup$")).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return f.client.windows(QStringLiteral("^Popup$")).isEmpty(); }));
         if (i == 10) {
             QTest::qWait(1000);
             settled = anonymousKb(f.client.pid());
@@ -166,8 +157,7 @@ void TestHostile::downloadIsRefusedAndNothingIsWritten()
     QCOMPARE(quitClient(f.client), 0);
     // Neither the home, the XDG folders, TMPDIR nor the client's own folder
     // changed: not even the graphics driver's shader cache is there.
-    const QStringList written = diskChanges(f.homeBefore, diskState(f.home.root())) +
-                                diskChanges(f.folderBefore, diskState(f.client.folder()));
+    const QStringList written = f.written();
     QVERIFY2(written.isEmpty(), qPrintable(written.join(u'\n')));
 }
 
@@ -213,6 +203,7 @@ void TestHostile::credentialsAreNotAskedFor()
     // No dialog, no second try with credentials.
     QCOMPARE(f.server.count("/private"), 1);
     QCOMPARE(f.server.requestsFor("/private").first().headers.value("authorization"), QByteArray());
+    // Nothing else on the test's display, whichever process would have made it.
     QCOMPARE(findWindows(QStringLiteral(".")), QList<qulonglong>{f.client.mainWindow()});
     QCOMPARE(quitClient(f.client), 0);
 }

@@ -110,7 +110,7 @@ struct Fixture : PrivateRun {
     {
         bool prompted = false;
         waitUntil([&] {
-            prompted = prompted || !windows(LeavePrompt).isEmpty();
+            prompted = prompted || !client.windows(LeavePrompt).isEmpty();
             return !client.running();
         });
         return prompted;
@@ -120,7 +120,7 @@ struct Fixture : PrivateRun {
     {
         const int painted = server.count("/popuppainted");
         clickAt(page(150, 300));
-        const qulonglong popup = waitForWindow(QStringLiteral("^Popup Work$"));
+        const qulonglong popup = client.waitForWindow(QStringLiteral("^Popup Work$"));
         if (!popup || !waitUntil([&] { return server.count("/popuppainted") > painted; }) ||
             !waitUntil([&] { return windowGeometry(popup).topLeft().x() > 50; }))
             return 0;
@@ -151,13 +151,13 @@ void TestLeaving::stayKeepsTheWorkLeaveEnds()
     QVERIFY(f.typeInto(f.page(100, 100), "unsaved", "unsaved"));
 
     f.clickQuit();
-    qulonglong prompt = f.waitForWindow(LeavePrompt);
+    qulonglong prompt = f.client.waitForWindow(LeavePrompt);
     QVERIFY(prompt);
     QCOMPARE(transientFor(prompt), f.client.mainWindow());
     // Escape is "Stay".
     activate(prompt);
     key(QStringLiteral("Escape"));
-    QVERIFY(waitUntil([&] { return f.windows(LeavePrompt).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return f.client.windows(LeavePrompt).isEmpty(); }));
     QTest::qWait(500);
     QVERIFY(f.client.running());
     // The text is still there, and the page takes keys again.
@@ -165,7 +165,7 @@ void TestLeaving::stayKeepsTheWorkLeaveEnds()
 
     // Asked again on the next "x"; "Leave" ends the client as before.
     f.clickQuit();
-    QVERIFY((prompt = f.waitForWindow(LeavePrompt)) != 0);
+    QVERIFY((prompt = f.client.waitForWindow(LeavePrompt)) != 0);
     activate(prompt);
     key(QStringLiteral("alt+l"));
     QCOMPARE(f.client.waitForExit(), 0);
@@ -208,20 +208,20 @@ void TestLeaving::popupAsksOnItsOwnCloseAndAfterTheMainPage()
 
     // The window manager's close asks the pop-up's page; "Stay" keeps it.
     requestClose(popup);
-    qulonglong prompt = f.waitForWindow(LeavePrompt);
+    qulonglong prompt = f.client.waitForWindow(LeavePrompt);
     QVERIFY(prompt);
     QCOMPARE(transientFor(prompt), popup);
     activate(prompt);
     key(QStringLiteral("alt+s"));
-    QVERIFY(waitUntil([&] { return f.windows(LeavePrompt).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return f.client.windows(LeavePrompt).isEmpty(); }));
     QTest::qWait(500);
-    QVERIFY(!f.windows(QStringLiteral("^Popup Work$")).isEmpty());
+    QVERIFY(!f.client.windows(QStringLiteral("^Popup Work$")).isEmpty());
     // "Leave" closes the pop-up alone.
     requestClose(popup);
-    QVERIFY((prompt = f.waitForWindow(LeavePrompt)) != 0);
+    QVERIFY((prompt = f.client.waitForWindow(LeavePrompt)) != 0);
     activate(prompt);
     key(QStringLiteral("alt+l"));
-    QVERIFY(waitUntil([&] { return f.windows(QStringLiteral("^Popup Work$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return f.client.windows(QStringLiteral("^Popup Work$")).isEmpty(); }));
     QVERIFY(f.client.running());
 
     // With work in both, "x" asks the main page first, then the pop-up's,
@@ -231,15 +231,15 @@ void TestLeaving::popupAsksOnItsOwnCloseAndAfterTheMainPage()
                        "/popuptyped"));
     QVERIFY(f.typeInto(f.page(350, 150), "main", "main"));
     f.clickQuit();
-    QVERIFY((prompt = f.waitForWindow(LeavePrompt)) != 0);
+    QVERIFY((prompt = f.client.waitForWindow(LeavePrompt)) != 0);
     QCOMPARE(transientFor(prompt), f.client.mainWindow());
     activate(prompt);
     key(QStringLiteral("alt+l"));
     QVERIFY(waitUntil([&] {
-        const QList<qulonglong> prompts = f.windows(LeavePrompt);
+        const QList<qulonglong> prompts = f.client.windows(LeavePrompt);
         return !prompts.isEmpty() && transientFor(prompts.first()) == popup;
     }));
-    activate(f.windows(LeavePrompt).first());
+    activate(f.client.windows(LeavePrompt).first());
     key(QStringLiteral("alt+l"));
     QCOMPARE(f.client.waitForExit(), 0);
     QCOMPARE(f.client.standardError(), QByteArray());
@@ -271,13 +271,13 @@ void TestLeaving::pageDialogsDoNotHoldTheWindow()
     // A page that never gives the user a moment between its boxes.
     f.server.serveHtml("/loop", colouredPage("white", afterFirstPaint("for (;;) " + call + ";")));
     QVERIFY(f.start("/loop"));
-    qulonglong box = f.waitForWindow(PageSays);
+    qulonglong box = f.client.waitForWindow(PageSays);
     QVERIFY(box);
     // OK brings the next one.
     activate(box);
     key(QStringLiteral("Return"));
     QTest::qWait(300);
-    QVERIFY((box = f.waitForWindow(PageSays)) != 0);
+    QVERIFY((box = f.client.waitForWindow(PageSays)) != 0);
     // "x" still works, and ends the client with the box open.
     f.clickQuit();
     QCOMPARE(f.client.waitForExit(), 0);
@@ -295,7 +295,7 @@ void TestLeaving::repeatedDialogsCanBeStopped()
     QVERIFY(f.start("/again"));
     // The first box offers no way to stop the page: its Alt+P does nothing,
     // and the next box comes.
-    qulonglong box = f.waitForWindow(PageSays);
+    qulonglong box = f.client.waitForWindow(PageSays);
     QVERIFY(box);
     activate(box);
     key(QStringLiteral("alt+p"));
@@ -303,7 +303,7 @@ void TestLeaving::repeatedDialogsCanBeStopped()
     // The second, right after it, offers it.
     const qulonglong first = box;
     QVERIFY(waitUntil([&] {
-        const QList<qulonglong> boxes = f.windows(PageSays);
+        const QList<qulonglong> boxes = f.client.windows(PageSays);
         return !boxes.isEmpty() && (box = boxes.first()) != first;
     }));
     activate(box);
@@ -312,7 +312,7 @@ void TestLeaving::repeatedDialogsCanBeStopped()
     key(QStringLiteral("Return"));
     // From then on the page's alerts return at once, and no box comes.
     QVERIFY(waitUntil([&] { return f.server.count("/shown") > 20; }));
-    QVERIFY(f.windows(PageSays).isEmpty());
+    QVERIFY(f.client.windows(PageSays).isEmpty());
     QCOMPARE(quitClient(f.client), 0);
 }
 

@@ -24,11 +24,12 @@ void TestLifecycle::missingEngineShowsErrorBox()
                                 client.folder() + QStringLiteral("/missing/QtWebEngineProcess"));
     QVERIFY(client.start());
     QList<qulonglong> boxes;
-    QVERIFY(waitUntil(
-        [&] { return !(boxes = findWindows(QStringLiteral("^Application Error$"))).isEmpty(); }));
+    QVERIFY(waitUntil([&] {
+        return !(boxes = client.windows(QStringLiteral("^Application Error$"))).isEmpty();
+    }));
     QCOMPARE(xdo({QStringLiteral("getwindowpid"), QString::number(boxes.first())}).toLongLong(),
              client.pid());
-    QVERIFY(findWindows(QStringLiteral("^Kestrune$")).isEmpty());
+    QVERIFY(client.windows(QStringLiteral("^Kestrune$")).isEmpty());
     QVERIFY(client.running());
 
     xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"),

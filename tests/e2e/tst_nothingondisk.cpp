@@ -9,7 +9,9 @@
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privatehome.h"
+#include "privaterun.h"
 #include "testauthority.h"
+#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,31 +22,15 @@ namespace
 {
 // The client on a page of an HTTPS server whose certificate the test's own
 // authority signed.
-struct SecureRun {
+// The authority comes first: the server is made with its certificate.
+struct Authority {
     TestAuthority authority;
-    LoopbackServer server{authority.serverConfiguration()};
-    PrivateHome home;
-    ClientRun client;
-    QMap<QString, QByteArray> homeBefore, folderBefore;
+};
+struct SecureRun : Authority, PrivateRun {
+    SecureRun() : PrivateRun(authority.serverConfiguration()) {}
 
     QString inHome(const QString &path) const { return home.folder("HOME") + u'/' + path; }
-    bool start(const QByteArray &path)
-    {
-        home.applyTo(client.environment());
-        client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n");
-        homeBefore = diskState(home.root());
-        folderBefore = diskState(client.folder());
-        return client.start() && client.waitForMainWindow();
-    }
-    // What changed below the home and the client's folder since the start.
-    QStringList written() const
-    {
-        QStringList changes = diskChanges(homeBefore, diskState(home.root()));
-        for (const QString &change : diskChanges(folderBefore, diskState(client.folder())))
-            changes << QStringLiteral("client folder: ") + change;
-        return changes;
-    }
-    QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
+    bool start(const QByteArray &path) { return launch(path); }
 };
 
 const QByteArray UploadPage = colouredPage(
@@ -110,7 +96,7 @@ void TestNothingOnDisk::uploadFromSecurePageLeavesNothing()
         clickAt(run.page(150, 50));
         return waitUntil(
             [&] {
-                dialogs = findWindows(QStringLiteral("."));
+                dialogs = run.client.windows(QStringLiteral("."));
                 dialogs.removeAll(run.client.mainWindow());
                 return !dialogs.isEmpty();
             },

@@ -147,14 +147,14 @@ void TestPageFeatures::pdfShowsInTheViewer()
         QVERIFY2(waitUntil([&] { return showsPdfViewer(f.pageArea()); }),
                  "the main window does not show the PDF viewer");
     } else {
-        const qulonglong viewer = f.waitForWindow(QStringLiteral("^doc.pdf$"));
+        const qulonglong viewer = f.client.waitForWindow(QStringLiteral("^doc.pdf$"));
         QVERIFY(viewer);
         QVERIFY2(waitUntil([&] { return showsPdfViewer(grabScreen(windowGeometry(viewer))); }),
                  "the pop-up does not show the PDF viewer");
         QVERIFY(isGreen(f.pageArea())); // the opener stays on its page
     }
     // No further window: neither a viewer of its own nor a download's dialog.
-    QCOMPARE(f.windows(".").size(), popup ? 2 : 1);
+    QCOMPARE(f.client.windows(".").size(), popup ? 2 : 1);
     QCOMPARE(quitClient(f.client), 0);
     const QStringList written = f.written();
     QVERIFY2(written.isEmpty(), qPrintable(written.join(QStringLiteral("; "))));

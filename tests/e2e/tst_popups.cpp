@@ -4,6 +4,8 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "privaterun.h"
+#include "window/layout.h"
 
 #include <QMargins>
 #include <QRegularExpression>
@@ -39,9 +41,7 @@ QString describe(const QRect &r)
 
 // The opener's button opens /popup with the features of the test; the pop-up
 // tells where it believes it lies, and moves or sizes itself on a click.
-struct Fixture {
-    LoopbackServer server;
-    ClientRun client;
+struct Fixture : PrivateRun {
     qulonglong popup = 0;
 
     bool start(const QByteArray &features)
@@ -62,10 +62,10 @@ struct Fixture {
             "m.onclick = () => moveTo(100, 50); r.onclick = () => resizeTo(600, 500);"
             "setInterval(() => fetch('/where?' + [screenX, screenY, outerWidth, outerHeight,"
             " innerWidth, innerHeight].join(',')), 200);</script></body>");
-        if (!startShowing(client, server, "/start"))
+        if (!PrivateRun::start("/start"))
             return false;
-        const QPoint button = client.geometry().topLeft() + QPoint(5 + 150, 33 + 50);
-        popup = clickUntilWindow(button, QStringLiteral("^Popup Page$"));
+        const QPoint button = page(150, 50);
+        popup = clickUntilWindow(client, button, QStringLiteral("^Popup Page$"));
         return popup != 0;
     }
     QRect content() const { return windowGeometry(popup); }
@@ -150,7 +150,7 @@ void TestPopups::opensWhereAsked()
 
     // The window manager may close it, unlike the main window.
     requestClose(f.popup);
-    QVERIFY(waitUntil([&] { return findWindows(QStringLiteral("^Popup Page$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return f.client.windows(QStringLiteral("^Popup Page$")).isEmpty(); }));
     QCOMPARE(quitClient(f.client), 0);
     QCOMPARE(f.client.standardError(), QByteArray());
 }

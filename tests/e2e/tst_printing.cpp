@@ -70,7 +70,7 @@ QString pdfText(const QString &file)
 // their mnemonics, then Return; or Escape when file is empty.
 bool answerDialog(const Fixture &f, const QString &file)
 {
-    const qulonglong dialog = f.waitForWindow(QStringLiteral("^Print$"));
+    const qulonglong dialog = f.client.waitForWindow(QStringLiteral("^Print$"));
     if (!dialog || !activate(dialog))
         return false;
     if (file.isEmpty()) {
@@ -82,13 +82,14 @@ bool answerDialog(const Fixture &f, const QString &file)
         // The file field's completer may list a busy folder's entries late and
         // take a Return for itself; a person presses it again then.
         return waitUntil([&] {
-            if (f.windows(QStringLiteral("^Print$")).isEmpty())
+            if (f.client.windows(QStringLiteral("^Print$")).isEmpty())
                 return true;
             xdo({QStringLiteral("key"), QStringLiteral("Return")});
-            return waitUntil([&] { return f.windows(QStringLiteral("^Print$")).isEmpty(); }, 1000);
+            return waitUntil([&] { return f.client.windows(QStringLiteral("^Print$")).isEmpty(); },
+                             1000);
         });
     }
-    return waitUntil([&] { return f.windows(QStringLiteral("^Print$")).isEmpty(); });
+    return waitUntil([&] { return f.client.windows(QStringLiteral("^Print$")).isEmpty(); });
 }
 
 // Nothing written but what the test chose, nothing said on stderr.
@@ -134,7 +135,7 @@ void TestPrinting::printsToTheChosenPdfFile()
         QVERIFY(f.click(f.page(100, 120 + 50), "frameprint"));
     } else {
         QVERIFY(f.click(f.page(220 + 100, 50), "popup"));
-        const qulonglong popup = f.waitForWindow(QStringLiteral("^Popup$"));
+        const qulonglong popup = f.client.waitForWindow(QStringLiteral("^Popup$"));
         QVERIFY(popup);
         QVERIFY(waitUntil([&] { return f.server.count("/popup-painted") > 0; }));
         QVERIFY(f.click(windowGeometry(popup).topLeft() + QPoint(100, 50), "popupprint"));

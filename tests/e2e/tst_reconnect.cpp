@@ -5,6 +5,7 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "window/layout.h"
 
 #include <QPointer>
 #include <QSet>
@@ -82,14 +83,14 @@ private:
 // A point of the page area of the client's main window.
 QPoint pagePoint(const ClientRun &client, int x, int y)
 {
-    return client.geometry().topLeft() + QPoint(5 + x, 33 + y);
+    return client.geometry().topLeft() + NormalPageOrigin + QPoint(x, y);
 }
 
 // The distinct colours in the page area: one for a blank page, many where
 // the engine's error page shows its text.
 int pageColours(const ClientRun &client)
 {
-    const QImage page = client.grab().copy(QRect(5, 33, 1040, 638));
+    const QImage page = client.grab().copy(QRect(NormalPageOrigin, QSize(1040, 638)));
     QSet<QRgb> colours;
     for (int y = 0; y < page.height(); y += 2)
         for (int x = 0; x < page.width(); x += 2)
@@ -148,7 +149,9 @@ void TestReconnect::startPageComesWhenServiceAnswers()
     QVERIFY(gate.forwardTo(server.port()));
     QVERIFY(waitUntil([&] { return server.count("/painted") > 0; }, 15000));
     QCOMPARE(server.count("/start"), 1);
-    QVERIFY(waitUntil([&] { return client.grab().pixel(5 + 520, 33 + 319) == qRgb(0, 255, 0); }));
+    QVERIFY(waitUntil([&] {
+        return client.grab().pixel(NormalPageOrigin + QPoint(520, 319)) == qRgb(0, 255, 0);
+    }));
     QCOMPARE(quitClient(client), 0);
 }
 

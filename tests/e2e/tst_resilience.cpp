@@ -3,6 +3,7 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ void TestResilience::deadRendererIsReplaced()
     server.serveHtml("/start", colouredPage("#00ff00"));
     ClientRun client;
     QVERIFY(startShowing(client, server, "/start"));
-    QCOMPARE(server.count("/painted"), 1);
+    QVERIFY(waitUntil([&] { return server.count("/painted") == 1; }));
 
     // The first two deaths: the page is loaded again, and shows.
     for (int loads = 2; loads <= 3; ++loads) {
@@ -73,12 +74,12 @@ void TestResilience::deadRendererIsReplaced()
 
     // The third within a minute: the built-in page, no further load.
     QVERIFY(killRenderers(client));
-    const QPoint centre(5 + 520, 33 + 319);
-    QVERIFY(waitUntil(
-        [&] { return client.grab().pixel(centre + QPoint(0, -150)) == qRgb(0x23, 0x81, 0xDE); }));
+    const QPoint centre = NormalPageOrigin + QPoint(520, 319);
+    QVERIFY(
+        waitUntil([&] { return client.grab().pixel(centre + QPoint(0, -150)) == StripColour; }));
     QTest::qWait(1000);
     QCOMPARE(server.count("/start"), 3);
-    QCOMPARE(findWindows(QStringLiteral("^Kestrune$")), QList<qulonglong>{client.mainWindow()});
+    QCOMPARE(client.windows(QStringLiteral("^Kestrune$")), QList<qulonglong>{client.mainWindow()});
 
     // Its one button tries again.
     QVERIFY(waitUntil([&] {

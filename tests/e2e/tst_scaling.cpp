@@ -20,7 +20,7 @@
 
 namespace
 {
-const QRgb Blue = qRgb(0x23, 0x81, 0xDE);
+const QRgb Blue = StripColour;
 const QRgb Green = qRgb(0, 255, 0);
 const QRgb White = qRgb(255, 255, 255);
 // Large enough for the window at three times its size.

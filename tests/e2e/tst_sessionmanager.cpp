@@ -57,7 +57,8 @@ void TestSessionManager::logOff()
         manager.shutdownCancelled();
         QTest::qWait(1000);
         QVERIFY(client.running());
-        QCOMPARE(findWindows(QStringLiteral("^Kestrune$")), QList<qulonglong>{client.mainWindow()});
+        QCOMPARE(client.windows(QStringLiteral("^Kestrune$")),
+                 QList<qulonglong>{client.mainWindow()});
         // It still answers a person: the quit mark ends it.
         QCOMPARE(quitClient(client), 0);
     } else {

@@ -3,6 +3,7 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "window/layout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,14 +42,15 @@ void TestStartPage::firstShowAndSilentRun()
     QCOMPARE(client.geometry(), QRect(435, 203, 1050, 675));
 
     // The page lies at 5, 33 with 1040 x 638, the background colour around it.
-    const QRgb blue = qRgb(0x23, 0x81, 0xDE);
+    const QRgb blue = StripColour;
     const QRgb green = qRgb(0, 255, 0);
     // The page reports its paint a moment before the screen shows it.
     QImage shot;
-    QVERIFY(waitUntil([&] { return (shot = client.grab()).pixel(5, 33) == green; }, 5000));
+    QVERIFY(
+        waitUntil([&] { return (shot = client.grab()).pixel(NormalPageOrigin) == green; }, 5000));
     QCOMPARE(shot.pixel(2, 2), blue);
     QCOMPARE(shot.pixel(4, 300), blue);
-    QCOMPARE(shot.pixel(5, 33), green);
+    QCOMPARE(shot.pixel(NormalPageOrigin), green);
     QCOMPARE(shot.pixel(5, 32), blue);
     QCOMPARE(shot.pixel(1044, 670), green);
     QCOMPARE(shot.pixel(1045, 670), blue);

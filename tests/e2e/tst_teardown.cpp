@@ -5,6 +5,7 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "window/layout.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,14 +53,14 @@ void TestTeardown::endsInOrderWithPopupsOpen()
     QVERIFY(startShowing(client, server, "/start"));
     QVERIFY2(QFile::exists(tap), "the message tap is not in the client");
 
-    const QPoint button = client.geometry().topLeft() + QPoint(5 + 150, 33 + 50);
+    const QPoint button = client.geometry().topLeft() + NormalPageOrigin + QPoint(150, 50);
     for (int i = 1; i <= popups; ++i) {
         QVERIFY(waitUntil([&] {
             clickAt(button);
             return waitUntil([&] { return server.count("/popup") == i; }, 1000);
         }));
     }
-    QVERIFY(waitUntil([&] { return findWindows(QStringLiteral("^Popup$")).size() == popups; }));
+    QVERIFY(waitUntil([&] { return client.windows(QStringLiteral("^Popup$")).size() == popups; }));
     const QList<qint64> tree = client.processTree();
     QVERIFY(tree.size() > 1);
 
@@ -70,7 +71,7 @@ void TestTeardown::endsInOrderWithPopupsOpen()
         QCOMPARE(quitClient(client), 0);
     }
     QVERIFY(waitUntil([&] { return processesGone(tree); }, 5000));
-    QVERIFY(findWindows(QStringLiteral("^Popup$")).isEmpty());
+    QVERIFY(client.windows(QStringLiteral("^Popup$")).isEmpty());
     QCOMPARE(client.standardOutput(), QByteArray());
     QCOMPARE(client.standardError(), QByteArray());
 

@@ -7,7 +7,9 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "pages.h"
+#include "privaterun.h"
 #include "privatewayland.h"
+#include "window/layout.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,7 +21,7 @@
 
 namespace
 {
-const QRgb Blue = qRgb(0x23, 0x81, 0xDE);
+const QRgb Blue = StripColour;
 const QRgb Green = qRgb(0, 255, 0);
 const QRgb Background = qRgb(0x30, 0x40, 0x50); // the compositor's, see PrivateWayland
 const QSize Output(1600, 1000);
@@ -57,7 +59,7 @@ QString frameProblem(const QImage &shot, const QRect &window)
     expect(o + QPoint(0, window.height() / 2), Blue);
     expect(o + QPoint(window.width() - 1, window.height() / 2), Blue);
     expect(o + QPoint(window.width() / 2, window.height() - 1), Blue);
-    expect(o + QPoint(5, 33), Green);
+    expect(o + NormalPageOrigin, Green);
     expect(o + QPoint(window.width() - 6, window.height() - 5), Green);
     expect(o + QPoint(window.width() / 2, -1), Background);
     expect(o + QPoint(-1, window.height() / 2), Background);
@@ -79,11 +81,11 @@ int westonMajor()
 
 // The page is a green field that reports presses and, while it runs, that
 // it is alive.
-struct Fixture {
+struct Fixture : PrivateRun {
     PrivateWayland wayland;
-    LoopbackServer server;
-    ClientRun client;
     QTemporaryDir tapDir;
+    // The client ends before its compositor does.
+    ~Fixture() { client.stop(); }
 
     bool start(PrivateWayland::Compositor compositor)
     {

@@ -1,6 +1,7 @@
 #include "clientrun.h"
 
 #include "loopbackserver.h"
+#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,11 @@ ClientRun::ClientRun() : m_env(QProcessEnvironment::systemEnvironment())
 
 ClientRun::~ClientRun()
 {
+    stop();
+}
+
+void ClientRun::stop()
+{
     if (running()) {
         ::kill(pid_t(pid()), SIGTERM);
         if (!m_process.waitForFinished(5000)) {
@@ -128,20 +134,30 @@ bool ClientRun::start()
 
 qulonglong ClientRun::waitForMainWindow(int timeoutMs)
 {
-    // Other clients' windows may be about; take the one of this process.
     waitUntil(
         [&] {
-            for (qulonglong w : findWindows(QStringLiteral("^Kestrune$"))) {
-                if (xdo({QStringLiteral("getwindowpid"), QString::number(w)}).toLongLong() ==
-                    pid()) {
-                    m_window = w;
-                    return true;
-                }
-            }
-            return !running();
+            m_window = windows(QStringLiteral("^Kestrune$")).value(0);
+            return m_window != 0 || !running();
         },
         timeoutMs);
     return m_window;
+}
+
+QList<qulonglong> ClientRun::windows(const QString &titlePattern) const
+{
+    // Another client's windows may be about (a second instance, a helper).
+    QList<qulonglong> mine;
+    for (qulonglong w : findWindows(titlePattern))
+        if (xdo({QStringLiteral("getwindowpid"), QString::number(w)}).toLongLong() == pid())
+            mine << w;
+    return mine;
+}
+
+qulonglong ClientRun::waitForWindow(const QString &titlePattern, int timeoutMs) const
+{
+    qulonglong window = 0;
+    waitUntil([&] { return (window = windows(titlePattern).value(0)) != 0; }, timeoutMs);
+    return window;
 }
 
 QByteArray commandLine(qint64 pid)
@@ -234,18 +250,13 @@ void clickAt(const QPoint &screenPos, int button)
     xdo({QStringLiteral("click"), QString::number(button)});
 }
 
-qulonglong clickUntilWindow(const QPoint &screenPos, const QString &titlePattern)
+qulonglong clickUntilWindow(const ClientRun &client, const QPoint &screenPos,
+                            const QString &titlePattern)
 {
     qulonglong window = 0;
     waitUntil([&] {
         clickAt(screenPos);
-        return waitUntil(
-            [&] {
-                const QList<qulonglong> found = findWindows(titlePattern);
-                window = found.isEmpty() ? 0 : found.first();
-                return window != 0;
-            },
-            1000);
+        return (window = client.waitForWindow(titlePattern, 1000)) != 0;
     });
     return window;
 }
@@ -267,7 +278,8 @@ void dragBy(const QPoint &from, const QPoint &by, int button)
 
 QPoint quitMarkCentre(const QRect &window)
 {
-    return window.topLeft() + QPoint(window.width() - 19 + 4, 2 + 11);
+    return window.topLeft() +
+           windowLayout(Qt::WindowNoState, window.width(), window.height()).quitMark.center();
 }
 
 int quitClient(ClientRun &client)
@@ -282,6 +294,10 @@ bool startShowing(ClientRun &client, const LoopbackServer &server, const QByteAr
                   const QByteArray &extraSettings)
 {
     client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n" + extraSettings);
-    return client.start() && client.waitForMainWindow() &&
-           waitUntil([&] { return server.count("/painted") > 0; });
+    return client.start() && client.waitForMainWindow() && waitForPresented(server);
+}
+
+bool waitForPresented(const LoopbackServer &server)
+{
+    return waitUntil([&] { return server.count("/presented") > 0; });
 }

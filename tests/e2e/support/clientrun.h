@@ -42,9 +42,15 @@ public:
     void setWorkingDirectory(const QString &dir) { m_workingDirectory = dir; }
 
     bool start();
+    // Asks a running client to end (SIGTERM), and kills it if it does not.
+    void stop();
     qint64 pid() const { return m_process.processId(); }
     // Waits for the main window and gives its id (0 when none came).
     qulonglong waitForMainWindow(int timeoutMs = 20000);
+    // This client's visible windows whose title matches titlePattern; the
+    // first once one is up (0 when none came).
+    QList<qulonglong> windows(const QString &titlePattern) const;
+    qulonglong waitForWindow(const QString &titlePattern, int timeoutMs = 15000) const;
     qulonglong mainWindow() const { return m_window; }
     QRect geometry() const { return windowGeometry(m_window); }
     QImage grab() const { return grabScreen(geometry()); }
@@ -98,18 +104,22 @@ template <typename P> bool waitUntil(P predicate, int timeoutMs)
 class LoopbackServer;
 
 // Starts client on the page at path of server (with extraSettings in its
-// Browser section) and waits until the window is up and the page has painted.
+// Browser section) and waits until the window is up and the page's first
+// contentful paint has reached the screen (pages.h).
 bool startShowing(ClientRun &client, const LoopbackServer &server, const QByteArray &path,
                   const QByteArray &extraSettings = {});
+// Waits until a page of server has reported its first contentful paint.
+bool waitForPresented(const LoopbackServer &server);
 
 // Asks the window manager to close window, as its close command does.
 void requestClose(qulonglong window);
 
 // A click of button at a point of the screen.
 void clickAt(const QPoint &screenPos, int button = 1);
-// Clicks at a point until a window titled to match appears (the engine takes
-// input a moment after its first paint); that window, or 0.
-qulonglong clickUntilWindow(const QPoint &screenPos, const QString &titlePattern);
+// Clicks at a point until a window of client titled to match appears (the
+// engine takes input a moment after its first paint); that window, or 0.
+qulonglong clickUntilWindow(const ClientRun &client, const QPoint &screenPos,
+                            const QString &titlePattern);
 // Presses button at from, moves the pointer by by in steps, and releases it.
 void dragBy(const QPoint &from, const QPoint &by, int button = 1);
 

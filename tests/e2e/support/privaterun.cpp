@@ -1,13 +1,26 @@
 #include "privaterun.h"
 
-bool PrivateRun::start(const QByteArray &path, const QByteArray &extraSettings)
+PrivateRun::PrivateRun()
 {
     home.applyTo(client.environment());
+}
+
+PrivateRun::PrivateRun(const QSslConfiguration &tls) : server(tls)
+{
+    home.applyTo(client.environment());
+}
+
+bool PrivateRun::launch(const QByteArray &path, const QByteArray &extraSettings)
+{
     client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n" + extraSettings);
     m_homeBefore = diskState(home.root());
     m_folderBefore = diskState(client.folder());
-    return client.start() && client.waitForMainWindow() &&
-           waitUntil([&] { return server.count("/presented") > 0; });
+    return client.start() && client.waitForMainWindow();
+}
+
+bool PrivateRun::start(const QByteArray &path, const QByteArray &extraSettings)
+{
+    return launch(path, extraSettings) && waitForPresented(server);
 }
 
 bool PrivateRun::clickUntil(const QPoint &screenPos, const QByteArray &path,
@@ -26,22 +39,6 @@ int PrivateRun::heard(const QByteArray &path, const QByteArray &query) const
     for (const SeenRequest &r : server.requestsFor(path))
         n += query.isNull() || r.query() == query;
     return n;
-}
-
-QList<qulonglong> PrivateRun::windows(const QString &titlePattern) const
-{
-    QList<qulonglong> mine;
-    for (qulonglong w : findWindows(titlePattern))
-        if (xdo({QStringLiteral("getwindowpid"), QString::number(w)}).toLongLong() == client.pid())
-            mine << w;
-    return mine;
-}
-
-qulonglong PrivateRun::waitForWindow(const QString &titlePattern) const
-{
-    QList<qulonglong> found;
-    waitUntil([&] { return !(found = windows(titlePattern)).isEmpty(); });
-    return found.value(0);
 }
 
 QStringList PrivateRun::written() const

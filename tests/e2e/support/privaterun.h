@@ -3,33 +3,40 @@
 #include "clientrun.h"
 #include "loopbackserver.h"
 #include "privatehome.h"
+#include "window/layout.h"
 
 #include <QMap>
 #include <QPoint>
 #include <QStringList>
 
-// The client with a home, XDG folders and TMPDIR of its own, on a page of a
-// loopback server, its clicks counted by that server.
+// What every end-to-end test starts from: the client with a home, XDG folders
+// and TMPDIR of its own, on a page of a loopback server (plain HTTP, or HTTPS
+// with tls), its clicks counted by that server.
 class PrivateRun
 {
 public:
+    PrivateRun();
+    explicit PrivateRun(const QSslConfiguration &tls);
+
     LoopbackServer server;
     ClientRun client;
     PrivateHome home;
 
-    // Starts on path (with extraSettings in the Browser section) and waits
-    // until the page's first paint is on the screen (pages.h), when the engine
-    // takes input.
+    // Starts the client on path (with extraSettings in the Browser section)
+    // and waits for its main window; what lies on disk then is what written()
+    // compares with.
+    bool launch(const QByteArray &path, const QByteArray &extraSettings = {});
+    // Launches and waits until the page's first contentful paint is on the
+    // screen (pages.h), when the engine takes input.
     bool start(const QByteArray &path, const QByteArray &extraSettings = {});
-    // Where a point of the main window's page lies on the screen.
-    QPoint page(int x, int y) const { return client.geometry().topLeft() + QPoint(5 + x, 33 + y); }
+    // Where a point of a normal main window's page lies on the screen.
+    QPoint page(int x, int y) const
+    {
+        return client.geometry().topLeft() + NormalPageOrigin + QPoint(x, y);
+    }
     // Clicks at screenPos until the server hears once more of path (with query,
     // when one is given).
     bool clickUntil(const QPoint &screenPos, const QByteArray &path, const QByteArray &query = {});
-    // The client's visible windows whose title matches titlePattern; the first
-    // once one is up, or 0.
-    QList<qulonglong> windows(const QString &titlePattern) const;
-    qulonglong waitForWindow(const QString &titlePattern) const;
     // What changed below the home and the client's folder since the start.
     QStringList written() const;
 
