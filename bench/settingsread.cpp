@@ -1,6 +1,6 @@
 // How long reading settings.ini takes for large and hostile files: the time
 // the read adds to start-up. Writes its files to a temporary folder.
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

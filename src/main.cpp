@@ -1,13 +1,14 @@
 #include "app/application.h"
-#include "app/displayopening.h"
-#include "app/engineenvironment.h"
-#include "app/enginefiles.h"
 #include "app/errorboxes.h"
-#include "app/quietmessages.h"
 #include "app/sessionend.h"
-#include "app/settings.h"
 #include "app/showrequest.h"
-#include "window/kestrune.h"
+#include "client/mainwindow.h"
+#include "frame/kestrune.h"
+#include "settings/settings.h"
+#include "startup/displayopening.h"
+#include "startup/engineenvironment.h"
+#include "startup/enginefiles.h"
+#include "startup/quietmessages.h"
 
 #include <QPointer>
 
@@ -31,7 +32,7 @@ int main(int argc, char *argv[])
 
     try {
         checkEngineFiles();
-        new TKestrune; // sets Kestrune while it is being made
+        makeMainWindow(); // sets Kestrune while it is being made
     } catch (...) {
         Kestrune = nullptr; // a window that failed to be made is gone already
         showStartupError(std::current_exception());

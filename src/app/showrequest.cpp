@@ -2,14 +2,6 @@
 
 #include <QWidget>
 
-#if !defined(Q_OS_WIN)
-// Only Windows passes a show request with the process (src/win/launchershow.cpp).
-ShowRequest launcherShowRequest()
-{
-    return ShowRequest::Normal;
-}
-#endif
-
 void showAsRequested(QWidget *window, ShowRequest request)
 {
     switch (request) {

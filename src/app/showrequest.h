@@ -1,13 +1,6 @@
 #pragma once
 
-// How the launcher asked for the window to be shown. Only Windows passes such
-// a request with the process; elsewhere the window starts normal.
-enum class ShowRequest { Normal, Maximized, MinimizedWithoutActivation };
-
-// Read once at start: on Windows from the start-up information (only
-// SW_SHOWMAXIMIZED and SW_SHOWMINNOACTIVE count), elsewhere always Normal.
-// Plain C++, so that src/win implements it on the Win32 API alone.
-ShowRequest launcherShowRequest();
+#include "core/launchershow.h"
 
 class QWidget;
 

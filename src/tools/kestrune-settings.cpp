@@ -2,8 +2,8 @@
 // beside it would use (or those of the settings file named), read by the
 // client's own code, so that a deployment can be checked without starting
 // the client.
-#include "app/settings.h"
 #include "jsonline.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QStringView>

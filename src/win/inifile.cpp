@@ -1,6 +1,6 @@
 #include "inifile.h"
 
-#include "app/strtointdefcore.h"
+#include "core/strtointdefcore.h"
 #include "windowsapi.h"
 
 #include <utility>

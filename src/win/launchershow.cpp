@@ -1,6 +1,6 @@
 // The launcher's show request on Windows: the show command passed with the
 // process in its start-up information.
-#include "app/showrequest.h"
+#include "core/launchershow.h"
 
 #include "windowsapi.h"
 

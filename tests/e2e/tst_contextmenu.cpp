@@ -1,9 +1,9 @@
 // Commands picked from a browser's context menu, in the main window and in a
 // pop-up window, take effect only when the right-click switch is on.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
-#include "window/layout.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 // cancelled dialog, a cancelled download or a quit half-way leaves nothing on
 // disk, no partial file either; a saved file is not opened.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privatehome.h"
 #include "privaterun.h"
-#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // and a page still draws a 2D canvas, gets WebGL exactly when the engine's own
 // GL path would give it (and then draws a triangle) and plays a video; the
 // screen shows them. A user's own choice of scene graph is kept.
-#include "app/renderpath.h"
 #include "privaterun.h"
+#include "startup/renderpath.h"
 
 #include <QDir>
 #include <QTest>

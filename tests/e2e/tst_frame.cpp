@@ -1,10 +1,10 @@
 // The frameless main window as a person meets it: its caption strip, moving,
 // sizing, maximizing, minimizing, and the close requests it refuses.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privaterun.h"
-#include "window/layout.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 // Escape or the page gives the window back as it was, and only a user's
 // gesture can ask for it.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privaterun.h"
-#include "window/layout.h"
 
 #include <QTest>
 

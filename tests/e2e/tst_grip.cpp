@@ -2,9 +2,9 @@
 // sizes the window as the left button does, the layout follows, and once the
 // button is up nothing is left holding the pointer or waiting for it.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
-#include "window/layout.h"
 
 #include <QTest>
 

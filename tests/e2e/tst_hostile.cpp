@@ -2,11 +2,11 @@
 // devices and credentials, odd start addresses. The client refuses as a
 // browser does, writes nothing to disk, and its window stays and answers.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privatehome.h"
 #include "privaterun.h"
-#include "window/layout.h"
 
 #include <QFile>
 #include <QSslCertificate>

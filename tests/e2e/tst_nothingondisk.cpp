@@ -6,12 +6,12 @@
 // shared with every other program on the machine and is not looked at: the
 // client's TMPDIR stands for it.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privatehome.h"
 #include "privaterun.h"
 #include "testauthority.h"
-#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>

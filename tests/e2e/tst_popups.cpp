@@ -2,10 +2,10 @@
 // window's frame where it asks, with the title bar and its close button on
 // the screen, and never beyond the screen.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privaterun.h"
-#include "window/layout.h"
 
 #include <QMargins>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 // failed POST is not repeated, an HTTP answer is not retried, and going
 // elsewhere ends the trying.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
-#include "window/layout.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,9 +1,9 @@
 // The window outlives a page whose render process dies, and stops reloading a
 // page that keeps dying.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
-#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // scaled by the factor, and the strip's pictures as sharp as drawings made for
 // that many device pixels.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privatedisplay.h"
-#include "window/layout.h"
 
 #include <QFile>
 #include <QPainter>

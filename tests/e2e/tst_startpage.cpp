@@ -1,9 +1,9 @@
 // The client starts, reads settings.ini beside its executable and shows the
 // start page; a normal run prints nothing and leaves no process behind.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
-#include "window/layout.h"
 
 #include <QDir>
 #include <QFileInfo>

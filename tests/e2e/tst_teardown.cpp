@@ -3,9 +3,9 @@
 // engine say on the way is heard through a tap on the client's message
 // handler (support/messagetap.cpp).
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
-#include "window/layout.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,11 +5,11 @@
 // Weston's scene graph and sway's tree tell where the window lies; weston's
 // screenshots what the output shows.
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privaterun.h"
 #include "privatewayland.h"
-#include "window/layout.h"
 
 #include <QFile>
 #include <QProcess>

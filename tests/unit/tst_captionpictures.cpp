@@ -1,7 +1,7 @@
 // The caption strip's pictures drawn for scaled screens: at each scale as
 // sharp as a drawing made directly at that many device pixels, of the laid-out
 // size times the scale, and at scale 1 the PNGs themselves.
-#include "window/captionpictures.h"
+#include "frame/captionpictures.h"
 
 #include <QPainter>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "app/certificatestore.h"
-#include "app/directoryrefusal.h"
+#include "startup/certificatestore.h"
+#include "startup/directoryrefusal.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // When a page keeps dying, the client stops reloading it.
-#include "window/crashrecovery.h"
+#include "browser/crashrecovery.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Which display the client was asked to open, and the line that says it
 // could not be.
-#include "app/displayopening.h"
+#include "startup/displayopening.h"
 
 #include <QTest>
 

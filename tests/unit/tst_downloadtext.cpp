@@ -1,5 +1,5 @@
 // What a download's row says, and where its save dialog proposes to put it.
-#include "window/downloads.h"
+#include "browser/downloads.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The engine's helper process and resource file are looked for in the
 // engine's own order, and a missing one is named.
-#include "app/enginefiles.h"
+#include "startup/enginefiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Where the controls of the main window lie for each state and size, and
 // where the window is placed at its first show.
-#include "window/layout.h"
+#include "frame/layout.h"
 
 #include <QTest>
 

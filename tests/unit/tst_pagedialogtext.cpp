@@ -1,8 +1,8 @@
 // What a page's dialogs say of who asks, when a page's box offers to stop its
 // dialogs, which confirm is the engine's leave prompt, and the filters of an
 // upload's file dialog.
-#include "window/dialogtext.h"
-#include "window/filedialogs.h"
+#include "browser/dialogtext.h"
+#include "browser/filedialogs.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Where a pop-up window goes for the position and size that its page asks,
 // with the window manager's frame around it, on the screen of its opener.
-#include "window/popupplacement.h"
+#include "browser/popupplacement.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // Where the page goes once the print dialog has set up its printer.
-#include "window/printhandler.h"
+#include "browser/printhandler.h"
 
 #include <QTest>
 

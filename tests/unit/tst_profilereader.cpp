@@ -1,4 +1,4 @@
-#include "app/profilereader.h"
+#include "settings/profilereader.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The render path is chosen from the machine's DRM render nodes as sysfs shows
 // them (a small fake tree here, links as the kernel makes them), and put into
 // effect only where the user chose nothing.
-#include "app/renderpath.h"
+#include "startup/renderpath.h"
 
 #include <QDir>
 #include <QFile>

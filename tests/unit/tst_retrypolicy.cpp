@@ -1,6 +1,6 @@
 // Which failed loads are tried again by themselves, after what pauses, and
 // what ends the trying.
-#include "window/retrypolicy.h"
+#include "browser/retrypolicy.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Where settings.ini is, what the two settings become, and how the start URL
 // text becomes a URL.
-#include "app/engineenvironment.h"
-#include "app/settings.h"
-#include "window/urltext.h"
+#include "browser/urltext.h"
+#include "settings/settings.h"
+#include "startup/engineenvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/strtointdef.h"
+#include "settings/strtointdef.h"
 
 #include <QtTest>
 

@@ -1,13 +1,14 @@
 // The application object, the context-menu proxies and the session end, in
 // process on the test display.
 #include "app/application.h"
-#include "app/engineenvironment.h"
 #include "app/errorboxes.h"
 #include "app/errors.h"
 #include "app/sessionend.h"
+#include "browser/browserprofile.h"
+#include "browser/contextmenu.h"
+#include "frame/kestrune.h"
 #include "offlineengine.h"
-#include "window/contextmenu.h"
-#include "window/kestrune.h"
+#include "startup/engineenvironment.h"
 
 #include <QAction>
 #include <QMenu>
@@ -122,7 +123,7 @@ void TestApplication::sessionQueryIsRefusedWhileTheWindowLives()
     SessionEnd sessionEnd;
     QVERIFY(sessionEnd.mayEnd());
     {
-        TKestrune window;
+        TKestrune window(makeBrowserProfile(nullptr));
         QCOMPARE(Kestrune, &window);
         // Handed over as the entry sequence does once the window is made.
         sessionEnd.setCloseQuery([w = QPointer<TKestrune>(&window)](bool &CanClose) {

@@ -2,10 +2,10 @@
 // that box's own loop before the main loop runs, still ends the client.
 // Apart from the other window tests: once ended, the application stays so.
 #include "app/application.h"
-#include "app/engineenvironment.h"
 #include "app/errorboxes.h"
 #include "app/errors.h"
 #include "app/sessionend.h"
+#include "startup/engineenvironment.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,11 +2,12 @@
 // are heard: every page (pop-ups' and its own) goes before the profile they
 // run on, and the profile goes with the window, long before the engine.
 #include "app/application.h"
-#include "app/engineenvironment.h"
+#include "browser/chromium.h"
+#include "browser/popupwindow.h"
+#include "client/mainwindow.h"
+#include "frame/kestrune.h"
 #include "offlineengine.h"
-#include "window/chromium.h"
-#include "window/kestrune.h"
-#include "window/popupwindow.h"
+#include "startup/engineenvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -81,7 +82,7 @@ void TestWindowTeardown::pagesGoBeforeTheirProfile()
     QFETCH(int, popups);
     QFETCH(int, closedBeforeQuit);
     [[maybe_unused]] const EngineLeaksUnreported engineLeaks;
-    auto *window = new TKestrune;
+    TKestrune *window = makeMainWindow();
     window->show();
     QWebEnginePage *page = window->Chromium1->page();
     QSignalSpy loaded(page, &QWebEnginePage::loadFinished);

@@ -3,7 +3,7 @@
 the shared table, for the settings.ini beside it, for a relative path, and
 that it prints every value the client reads (the variables of settings.h).
 
-    settings_tool.py --tool PATH --settings-header src/app/settings.h --service-host HOST
+    settings_tool.py --tool PATH --settings-header src/settings/settings.h --service-host HOST
 """
 
 import argparse

@@ -1,7 +1,7 @@
 #include "clientrun.h"
 
+#include "frame/layout.h"
 #include "loopbackserver.h"
-#include "window/layout.h"
 
 #include <QDir>
 #include <QFile>

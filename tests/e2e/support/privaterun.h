@@ -1,9 +1,9 @@
 #pragma once
 
 #include "clientrun.h"
+#include "frame/layout.h"
 #include "loopbackserver.h"
 #include "privatehome.h"
-#include "window/layout.h"
 
 #include <QMap>
 #include <QPoint>

@@ -2,23 +2,16 @@
 
 #include "accessibility.h"
 #include "app/application.h"
-#include "app/dialogstate.h"
 #include "app/errorboxes.h"
-#include "app/settings.h"
+#include "browser/chromium.h"
+#include "browser/leavepages.h"
+#include "browser/pagedialog.h"
+#include "browser/popupwindow.h"
+#include "browser/webpage.h"
 #include "captioncontrol.h"
-#include "chromium.h"
-#include "crashrecovery.h"
-#include "desktopfonts.h"
-#include "downloads.h"
-#include "fullscreen.h"
 #include "layout.h"
-#include "leavepages.h"
-#include "pagedialog.h"
-#include "pagesettings.h"
-#include "popupwindow.h"
-#include "restorewatch.h"
+#include "settings/settings.h"
 #include "sharppicture.h"
-#include "webpage.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,7 +19,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 
 TKestrune *Kestrune = nullptr;
 
@@ -66,22 +58,16 @@ CaptionControl *captionImage(CaptionPicture picture, QWidget *parent)
 }
 } // namespace
 
-TKestrune::TKestrune(QWidget *parent)
+TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint),
-      m_profile(new QWebEngineProfile(this)) // no storage name: off the record
+      m_profile(profile)
 {
     Kestrune = this;
+    m_profile->setParent(this);
     installAccessibleFactory();
     setObjectName(QStringLiteral("Kestrune"));
     setWindowTitle(QStringLiteral("Kestrune"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-
-    // Scripts may open windows only on a user gesture, as in a browser.
-    m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    applyPageSettings(m_profile->settings());
-    useDesktopFonts(m_profile);
-    // The page's dialogs keep nothing on disk, as the profile keeps nothing.
-    keepDialogStateInMemory();
 
     Chromium1 = new TChromium(
         m_profile,
@@ -111,15 +97,6 @@ TKestrune::TKestrune(QWidget *parent)
     setGeometry(QRect(desktopCentre(virtualDesktop(), StartClientSize), StartClientSize));
     FormResize(this);
     Chromium1->Load(QStringLiteral("about:blank"));
-
-    // A page whose renderer dies is loaded again rather than left grey.
-    new CrashRecovery(Chromium1, [] { return DefaultURL; });
-    // A page may take the whole screen on a user gesture, the strip beneath it.
-    new FullScreen(this, Chromium1->page());
-    // Restored before Qt heard it was minimized, it is not minimized.
-    new RestoreWatch(this);
-    // Downloads are dropped unless settings.ini allows them.
-    new Downloads(m_profile, Chromium1);
 
     guarded([this] { FormCreate(this); });
     Chromium1->setFocus();

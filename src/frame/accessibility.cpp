@@ -4,9 +4,13 @@
 #include "kestrune.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 
 namespace
 {
+// The main window's logo, named by makeAccessible.
+QPointer<QWidget> logo;
+
 // A caption control: a button whose press action is its click, but for the
 // logo, which shows and does nothing when clicked. Decided when asked, since
 // the interface may be made before the window has named its logo.
@@ -38,7 +42,7 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    bool isLogo() const { return Kestrune && widget() == Kestrune->LogoImage; }
+    bool isLogo() const { return widget() == logo; }
 };
 
 QAccessibleInterface *captionFactory(const QString &className, QObject *object)
@@ -67,6 +71,7 @@ void makeAccessible(TKestrune *window)
     installAccessibleFactory();
 
     window->setAccessibleName(QStringLiteral("Kestrune"));
+    logo = window->LogoImage;
     window->LogoImage->setAccessibleName(QStringLiteral("Kestrune"));
     window->Label2->setAccessibleName(QStringLiteral("Minimize"));
     window->MaximizeBtn->setAccessibleName(QStringLiteral("Maximize"));

@@ -1,6 +1,6 @@
 #include "enginefiles.h"
 
-#include "errors.h"
+#include "app/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -16,8 +16,11 @@ class TKestrune : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TKestrune(QWidget *parent = nullptr);
+    // Takes profile, on which every page of the client runs.
+    explicit TKestrune(QWebEngineProfile *profile, QWidget *parent = nullptr);
     ~TKestrune() override;
+
+    QWebEngineProfile *profile() const { return m_profile; }
 
     TChromium *Chromium1 = nullptr;
     CaptionControl *Label1 = nullptr; // "x"

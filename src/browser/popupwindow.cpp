@@ -1,10 +1,9 @@
 #include "popupwindow.h"
 
 #include "app/errorboxes.h"
-#include "crashrecovery.h"
-#include "fullscreen.h"
 #include "pagedialog.h"
 #include "popupplacement.h"
+#include "viewfeatures.h"
 #include "webpage.h"
 
 #include <QCloseEvent>
@@ -25,10 +24,9 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
     layout->addWidget(m_view);
     resize(800, 600);
 
-    new CrashRecovery(m_view, [] { return QString(); });
+    attachViewFeatures(m_view, this, [] { return QString(); });
 
     QWebEnginePage *page = m_view->page();
-    new FullScreen(this, page);
     connect(page, &QWebEnginePage::titleChanged, this,
             [this](const QString &title) { guarded([&] { setWindowTitle(title); }); });
     connect(page, &QWebEnginePage::geometryChangeRequested, this,

@@ -23,15 +23,15 @@ QString downloadProgressText(const QString &fileName, qint64 received, qint64 to
 QString proposedSavePath(const QString &downloadFolder, const QString &homeFolder,
                          const QString &fileName);
 
-// A profile's downloads. While EnableDownloads is false none is accepted, and
-// the engine drops it. Otherwise each asks where to be saved, shows its progress
+// A profile's downloads. Unless allowed none is accepted, and the engine drops
+// it. Otherwise each asks where to be saved, shows its progress
 // over the browser's corner and can be cancelled there; a cancelled or failed
 // one leaves no part of its file. A finished file is not opened.
 class Downloads : public QObject
 {
     Q_OBJECT
 public:
-    Downloads(QWebEngineProfile *profile, QWidget *browser);
+    Downloads(QWebEngineProfile *profile, QWidget *browser, bool allowed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +41,7 @@ private:
     void place();
 
     QWidget *m_browser;
+    bool m_allowed;
     QList<DownloadRow *> m_rows;
     QHash<quint32, QString> m_chosen; // where each accepted download goes
 };

@@ -2,8 +2,6 @@
 
 #include "app/errorboxes.h"
 #include "contextmenu.h"
-#include "printhandler.h"
-#include "reconnect.h"
 #include "urlloader.h"
 #include "webpage.h"
 
@@ -15,8 +13,6 @@ TChromium::TChromium(QWebEngineProfile *profile, ContextMenuCommand onContextMen
     : QWebEngineView(parent), m_onContextMenuCommand(std::move(onContextMenuCommand))
 {
     setPage(new TWebPage(profile, this));
-    new PrintHandler(this);
-    new Reconnect(this);
 }
 
 void TChromium::Load(const QString &url)

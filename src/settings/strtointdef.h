@@ -1,6 +1,6 @@
 #pragma once
 
-#include "strtointdefcore.h"
+#include "core/strtointdefcore.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #include "quietmessages.h"
 
-#include "errorboxes.h"
-#include "errors.h"
+#include "app/errorboxes.h"
+#include "app/errors.h"
 
 #include <QCoreApplication>
 #include <QThread>

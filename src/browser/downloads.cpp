@@ -1,7 +1,6 @@
 #include "downloads.h"
 
 #include "app/errorboxes.h"
-#include "app/settings.h"
 #include "filedialogs.h"
 
 #include <QApplication>
@@ -191,8 +190,8 @@ private:
     bool m_gone = false;
 };
 
-Downloads::Downloads(QWebEngineProfile *profile, QWidget *browser)
-    : QObject(browser), m_browser(browser)
+Downloads::Downloads(QWebEngineProfile *profile, QWidget *browser, bool allowed)
+    : QObject(browser), m_browser(browser), m_allowed(allowed)
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadRequest *download) {
@@ -219,7 +218,7 @@ Downloads::Downloads(QWebEngineProfile *profile, QWidget *browser)
 void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
 {
     // Not accepted here, the engine cancels it.
-    if (!EnableDownloads)
+    if (!m_allowed)
         return;
     // The engine asks again for a download that it starts anew after a
     // broken-off connection: the place the user chose holds.

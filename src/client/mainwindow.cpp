@@ -1,0 +1,26 @@
+#include "mainwindow.h"
+
+#include "app/dialogstate.h"
+#include "browser/browserprofile.h"
+#include "browser/chromium.h"
+#include "browser/downloads.h"
+#include "browser/viewfeatures.h"
+#include "frame/kestrune.h"
+#include "frame/restorewatch.h"
+#include "settings/settings.h"
+
+TKestrune *makeMainWindow()
+{
+    // The page's dialogs keep nothing on disk, as the profile keeps nothing.
+    keepDialogStateInMemory();
+    // The window reads the settings as it is made (FormCreate).
+    auto *window = new TKestrune(makeBrowserProfile(nullptr));
+    // A page whose renderer dies is loaded again rather than left grey, from
+    // the start URL when it never showed one.
+    attachViewFeatures(window->Chromium1, window, [] { return DefaultURL; });
+    // Restored before Qt heard it was minimized, it is not minimized.
+    new RestoreWatch(window);
+    // Downloads are dropped unless settings.ini allows them.
+    new Downloads(window->profile(), window->Chromium1, EnableDownloads != 0);
+    return window;
+}
