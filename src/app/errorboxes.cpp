@@ -6,12 +6,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#if defined(Q_OS_WIN)
-#include "win/moduleaddress.h"
-#else
-#include <dlfcn.h>
-#endif
-
 namespace
 {
 ErrorBoxPresenter &presenter()
@@ -50,29 +44,4 @@ void showStartupError(std::exception_ptr error)
     const ModuleAddress where = moduleAddress(d.address);
     present(QStringLiteral("Application Error"),
             applicationErrorText(d.className, where.moduleName, where.offset, d.message));
-}
-
-ModuleAddress moduleAddress(const void *address)
-{
-    ModuleAddress result;
-    result.moduleName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!address)
-        return result;
-#if defined(Q_OS_WIN)
-    const win::ModuleOffset where = win::moduleOffset(address);
-    if (!where.fileName.empty())
-        result.moduleName = QString::fromStdWString(where.fileName);
-    if (where.found)
-        result.offset = static_cast<quintptr>(where.offset);
-#else
-    Dl_info info{};
-    if (dladdr(address, &info) && info.dli_fbase) {
-        // The main program's entry may carry an empty name; keep the executable's.
-        if (info.dli_fname && *info.dli_fname)
-            result.moduleName = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
-        result.offset =
-            reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(info.dli_fbase);
-    }
-#endif
-    return result;
 }

@@ -1,10 +1,6 @@
 #include "errors.h"
 
-#if defined(Q_OS_WIN)
-#include "win/systemerror.h"
-#else
-#include <cstring>
-#endif
+#include "systemerrortext.h"
 
 Exception::Exception(const QString &message) : Exception(message, KESTRUNE_RETURN_ADDRESS()) {}
 
@@ -26,13 +22,7 @@ EEngineError::EEngineError(const QString &message) : Exception(message, KESTRUNE
 
 QString osErrorMessage(int code, const QString &subject)
 {
-#if defined(Q_OS_WIN)
-    // The system's own code and text (FormatMessageW).
-    QString text = QString::fromStdWString(win::osErrorText(static_cast<unsigned long>(code)));
-#else
-    QString text = QStringLiteral("System Error.  Code: %1.\n").arg(code) +
-                   QString::fromLocal8Bit(std::strerror(code));
-#endif
+    QString text = systemErrorText(code);
     if (!subject.isEmpty())
         text += QStringLiteral(": ") + subject;
     return text;

@@ -39,6 +39,10 @@ signals:
     void ended();
 
 private:
+    // The platform's own notice of a confirmed end (sessionend_unix.cpp,
+    // sessionend_win.cpp).
+    void listenForEnd();
+    void stopListening();
     void onCommitDataRequest(QSessionManager &manager);
 
     QSocketNotifier *m_notifier = nullptr;

@@ -1,16 +1,12 @@
 #include "profilereader.h"
 
+#include "regularfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 /*
  * Rules, as GetPrivateProfileStringW applies them with a 2048-character buffer
@@ -253,34 +249,6 @@ QString effectiveDefault(const QString &def)
 bool startsWith(const QByteArray &bytes, const char *mark, qsizetype length)
 {
     return bytes.size() >= length && std::equal(mark, mark + length, bytes.constData());
-}
-
-// The file's bytes, or nothing when it is no regular file or cannot be read.
-// Opening never waits: a FIFO is refused before anyone has to write to it.
-bool readRegularFile(const QString &path, QByteArray &bytes)
-{
-    if (path.isEmpty())
-        return false;
-    QFile file;
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-#else
-    if (!QFileInfo(path).isFile())
-        return false;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-#endif
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace

@@ -12,8 +12,8 @@ extern bool EnableDownloads;
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();
 
-// Leading part of path up to and including its last folder delimiter; empty
-// when it has none.
+// Leading part of path up to and including its last separator ("\" or ":" on
+// Windows, "/" elsewhere); empty when it has none.
 QString ExtractFilePath(const QString &path);
 
 // settings.ini in the folder of the executable at exeName.

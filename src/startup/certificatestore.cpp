@@ -40,7 +40,6 @@ QStringList directoriesToMake(const QString &dir,
 
 void refuseNewCertificateStore()
 {
-#if defined(Q_OS_LINUX)
     // The engine makes the store's folder, then the database in it, the first
     // time it checks a certificate. When it cannot make the folder it keeps
     // the store in memory.
@@ -51,5 +50,4 @@ void refuseNewCertificateStore()
     for (const QString &place : places)
         refused << directoriesToMake(place, [](const QString &d) { return QFileInfo(d).isDir(); });
     refuseToCreate(refused);
-#endif
 }

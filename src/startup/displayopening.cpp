@@ -4,34 +4,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "displayplatform.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#if defined(Q_OS_WIN)
-#include <cstdio>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace
 {
-QString defaultPlatform(const QProcessEnvironment &env)
-{
-#if defined(Q_OS_WIN)
-    Q_UNUSED(env);
-    return QStringLiteral("windows");
-#elif defined(Q_OS_DARWIN)
-    Q_UNUSED(env);
-    return QStringLiteral("cocoa");
-#else
-    // Qt prefers the session's own window system.
-    if (env.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland"))
-        return QStringLiteral("wayland");
-    return QStringLiteral("xcb");
-#endif
-}
-
 // The value after a Qt option such as -platform (also written --platform).
 QString optionValue(const QStringList &arguments, const QString &name)
 {
@@ -46,29 +25,9 @@ QString optionValue(const QStringList &arguments, const QString &name)
 }
 
 QtMessageHandler previousHandler = nullptr;
-#if !defined(Q_OS_WIN)
-int standardError = -1; // as the process was started with
-#endif
 bool pluginMissing = false;
 DisplayRequest opened;
 QString programName;
-
-void writeLine(const QByteArray &line)
-{
-#if defined(Q_OS_WIN)
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
-#else
-    qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t n =
-            ::write(standardError, line.constData() + done, size_t(line.size() - done));
-        if (n <= 0)
-            return;
-        done += n;
-    }
-#endif
-}
 
 void openingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -78,8 +37,9 @@ void openingHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         pluginMissing = true;
     // No platform is up, so this is Qt giving up on the display.
     if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
-        writeLine((displayFailureLine(programName, opened, pluginMissing) + QLatin1Char('\n'))
-                      .toLocal8Bit());
+        writeStandardError(
+            (displayFailureLine(programName, opened, pluginMissing) + QLatin1Char('\n'))
+                .toLocal8Bit());
         std::_Exit(1);
     }
     if (previousHandler)
@@ -137,10 +97,7 @@ DisplayOpening::DisplayOpening(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     programName = QFileInfo(arguments.value(0)).fileName();
     opened = requestedDisplay(arguments, QProcessEnvironment::systemEnvironment());
-#if !defined(Q_OS_WIN)
-    // Kept from the engine's processes, which must not inherit it.
-    standardError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-#endif
+    keepStandardError();
     previousHandler = qInstallMessageHandler(openingHandler);
 }
 
@@ -148,9 +105,5 @@ DisplayOpening::~DisplayOpening()
 {
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
-#if !defined(Q_OS_WIN)
-    if (standardError >= 0)
-        ::close(standardError);
-    standardError = -1;
-#endif
+    releaseStandardError();
 }

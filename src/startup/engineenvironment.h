@@ -13,3 +13,6 @@ QByteArray engineFlags(const QByteArray &userFlags);
 // processor, no certificate store made where none exists, and on Linux the
 // page's accessibility tree armed to follow Qt's accessibility.
 void prepareEngineEnvironment();
+// Its part that differs by platform (engineenvironment_unix.cpp,
+// engineenvironment_win.cpp).
+void preparePlatformEngineEnvironment();

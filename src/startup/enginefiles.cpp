@@ -11,11 +11,8 @@
 
 namespace
 {
-#if defined(Q_OS_WIN)
-const QString ProcessName = QStringLiteral("QtWebEngineProcess.exe");
-#else
-const QString ProcessName = QStringLiteral("QtWebEngineProcess");
-#endif
+// ".exe" on Windows, nothing elsewhere (CMAKE_EXECUTABLE_SUFFIX).
+const QString ProcessName = QStringLiteral("QtWebEngineProcess" KESTRUNE_EXECUTABLE_SUFFIX);
 const QString ResourcesName = QStringLiteral("qtwebengine_resources.pak");
 
 QString firstExisting(const QStringList &candidates)

@@ -9,11 +9,6 @@
 #include <cstdlib>
 #include <exception>
 
-#if !defined(Q_OS_WIN)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace
 {
 void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -36,16 +31,4 @@ void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &mes
 void installQuietMessageHandler()
 {
     qInstallMessageHandler(quietHandler);
-}
-
-void silenceStandardStreams()
-{
-#if !defined(Q_OS_WIN)
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0)
-        return;
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::close(null);
-#endif
 }

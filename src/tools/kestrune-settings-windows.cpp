@@ -2,6 +2,7 @@
 // use, read through the system's profile reader as the client reads them, as
 // one line of JSON. Needs no Qt, so it runs from any copy of the client's
 // folder, with or without the Qt libraries.
+#include "core/settingskeys.h"
 #include "jsonline.h"
 #include "win/inifile.h"
 #include "win/settingspath.h"
@@ -10,17 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#ifndef KESTRUNE_SERVICE_HOST
-#error "KESTRUNE_SERVICE_HOST must name the service's web host"
-#endif
-#define KESTRUNE_WIDEN_(text) L##text
-#define KESTRUNE_WIDEN(text) KESTRUNE_WIDEN_(text)
-
 namespace
 {
-// As the client's defaultStartUrl().
-const wchar_t DefaultStartUrl[] = L"https://" KESTRUNE_WIDEN(KESTRUNE_SERVICE_HOST) L"/login";
-
 // The profile reader looks for a file named without a full path in the
 // Windows folder; a path typed by the user means the working directory.
 std::wstring fullPath(const std::wstring &path)
@@ -45,20 +37,22 @@ std::u16string utf16(const std::wstring &text)
 int wmain(int argc, wchar_t *argv[])
 {
     if (argc > 2 || (argc == 2 && argv[1][0] == L'-')) {
-        std::fputs("usage: kestrune-settings [SETTINGS-FILE]\n"
-                   "Prints the settings the client would use, from the settings.ini beside\n"
-                   "this program or from SETTINGS-FILE, as one line of JSON.\n",
-                   stderr);
+        std::fputs(settingskeys::ToolUsage, stderr);
         return 2;
     }
     const win::IniFile file(argc == 2 ? fullPath(argv[1]) : win::settingsPath());
-    const std::wstring section = L"Browser";
-
+    using settingskeys::wide;
+    const std::wstring section = wide(settingskeys::Section);
     // Every value the client reads, in the order it reads them.
     JsonLine json;
-    json.addText("DefaultURL", utf16(file.ReadString(section, L"DefaultURL", DefaultStartUrl)));
-    json.addSwitch("EnableRightClick", file.ReadBool(section, L"EnableRightClick", false));
-    json.addSwitch("EnableDownloads", file.ReadBool(section, L"EnableDownloads", false));
+    const auto readSwitch = [&](const char *key, bool def) {
+        json.addSwitch(key, file.ReadBool(section, wide(key), def));
+    };
+    json.addText(settingskeys::DefaultURL,
+                 utf16(file.ReadString(section, wide(settingskeys::DefaultURL),
+                                       wide(settingskeys::DefaultStartUrl))));
+    readSwitch(settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault);
+    readSwitch(settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     std::puts(json.text().c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

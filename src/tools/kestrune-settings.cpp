@@ -2,6 +2,7 @@
 // beside it would use (or those of the settings file named), read by the
 // client's own code, so that a deployment can be checked without starting
 // the client.
+#include "core/settingskeys.h"
 #include "jsonline.h"
 #include "settings/settings.h"
 
@@ -26,10 +27,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 2 || (arguments.size() == 2 && arguments.at(1).startsWith(u'-'))) {
-        std::fputs("usage: kestrune-settings [SETTINGS-FILE]\n"
-                   "Prints the settings the client would use, from the settings.ini beside\n"
-                   "this program or from SETTINGS-FILE, as one line of JSON.\n",
-                   stderr);
+        std::fputs(settingskeys::ToolUsage, stderr);
         return 2;
     }
     readSettingsFrom(arguments.size() == 2 ? arguments.at(1)
@@ -37,9 +35,9 @@ int main(int argc, char *argv[])
 
     // Every value the client reads, in the order it reads them.
     JsonLine json;
-    json.addText("DefaultURL", utf16(DefaultURL));
-    json.addSwitch("EnableRightClick", EnableRightClick);
-    json.addSwitch("EnableDownloads", EnableDownloads);
+    json.addText(settingskeys::DefaultURL, utf16(DefaultURL));
+    json.addSwitch(settingskeys::EnableRightClick, EnableRightClick);
+    json.addSwitch(settingskeys::EnableDownloads, EnableDownloads);
     std::puts(json.text().c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

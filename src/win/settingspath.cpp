@@ -1,5 +1,7 @@
 #include "settingspath.h"
 
+#include "core/settingskeys.h"
+
 namespace win
 {
 
@@ -35,7 +37,7 @@ std::wstring ExtractFilePath(const std::wstring &path)
 
 std::wstring settingsPath()
 {
-    return ExtractFilePath(executablePath()) + L"settings.ini";
+    return ExtractFilePath(executablePath()) + settingskeys::wide(settingskeys::FileName);
 }
 
 } // namespace win

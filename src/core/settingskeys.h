@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#ifndef KESTRUNE_SERVICE_HOST
+#error "KESTRUNE_SERVICE_HOST must name the service's web host"
+#endif
+
+// settings.ini as the client reads it: its name beside the executable, its
+// one section, its keys and what stands for each that is absent. The client,
+// kestrune-settings and the Windows units all take them from here.
+namespace settingskeys
+{
+constexpr char FileName[] = "settings.ini";
+constexpr char Section[] = "Browser";
+constexpr char DefaultURL[] = "DefaultURL";
+constexpr char EnableRightClick[] = "EnableRightClick";
+constexpr char EnableDownloads[] = "EnableDownloads";
+
+// The start URL where none is set: the service's login page.
+constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";
+constexpr bool EnableRightClickDefault = false;
+constexpr bool EnableDownloadsDefault = false;
+
+// What kestrune-settings says of itself.
+constexpr char ToolUsage[] = "usage: kestrune-settings [SETTINGS-FILE]\n"
+                             "Prints the settings the client would use, from the settings.ini "
+                             "beside\nthis program or from SETTINGS-FILE, as one line of JSON.\n";
+
+// One of the texts above for the Win32 API's wide characters (all are ASCII).
+inline std::wstring wide(const char *ascii)
+{
+    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+} // namespace settingskeys

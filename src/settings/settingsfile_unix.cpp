@@ -1,0 +1,24 @@
+#include "settingsfile.h"
+
+#include "core/settingskeys.h"
+#include "profilereader.h"
+#include "settings.h"
+
+struct SettingsFile::Reader {
+    ProfileFile file;
+};
+
+SettingsFile::SettingsFile(const QString &path) : m_reader(new Reader{ProfileFile(path)}) {}
+
+SettingsFile::~SettingsFile() = default;
+
+QString SettingsFile::readString(const QString &key, const QString &def) const
+{
+    return m_reader->file.readString(QLatin1String(settingskeys::Section), key, def);
+}
+
+QString ExtractFilePath(const QString &path)
+{
+    const int cut = path.lastIndexOf(QLatin1Char('/'));
+    return path.left(cut + 1);
+}

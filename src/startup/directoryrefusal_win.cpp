@@ -1,0 +1,4 @@
+#include "directoryrefusal.h"
+
+// Nothing is refused on Windows.
+void refuseToCreate(const QStringList &) {}

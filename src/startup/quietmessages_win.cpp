@@ -1,0 +1,4 @@
+#include "quietmessages.h"
+
+// Left as they are on Windows.
+void silenceStandardStreams() {}
