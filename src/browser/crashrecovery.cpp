@@ -1,5 +1,7 @@
 #include "crashrecovery.h"
 
+#include "urltext.h"
+
 #include "app/errorboxes.h"
 #include "chromium.h"
 
@@ -26,9 +28,7 @@ QString stoppedPageHtml(const QString &retryUrl)
         return QString();
     // Only a web address can be tried again; anything else falls back to nothing.
     const QUrl url(retryUrl);
-    const bool web = url.scheme() == QLatin1String("http") ||
-                     url.scheme() == QLatin1String("https") ||
-                     url.scheme() == QLatin1String("file");
+    const bool web = isWebScheme(url.toString()) || url.scheme() == QLatin1String("file");
     return QString::fromUtf8(file.readAll())
         .replace(QStringLiteral("@RETRY@"), web ? retryUrl.toHtmlEscaped() : QString());
 }
@@ -40,7 +40,7 @@ CrashRecovery::CrashRecovery(TChromium *view, std::function<QString()> fallbackU
     // The URL shown before the death: after it the page may report none.
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
         if (!url.isEmpty() && url.scheme() != QLatin1String("data") &&
-            url.toString() != QLatin1String("about:blank"))
+            url.toString() != blankPageUrl())
             m_lastUrl = url.toString();
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -62,8 +62,6 @@ void CrashRecovery::onRenderProcessTerminated(int status)
     }
     QMetaObject::invokeMethod(
         m_view,
-        [view = m_view, url] {
-            view->page()->setHtml(stoppedPageHtml(url), QUrl(QStringLiteral("about:blank")));
-        },
+        [view = m_view, url] { view->page()->setHtml(stoppedPageHtml(url), QUrl(blankPageUrl())); },
         Qt::QueuedConnection);
 }

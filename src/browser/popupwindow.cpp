@@ -3,6 +3,7 @@
 #include "app/errorboxes.h"
 #include "pagedialog.h"
 #include "popupplacement.h"
+#include "urltext.h"
 #include "viewfeatures.h"
 #include "webpage.h"
 
@@ -35,7 +36,7 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
         connect(own, &TWebPage::closeWanted, this, [this] { guarded([&] { closeNow(); }); });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         const QUrl url = m_view->page()->url();
-        if (ok && !url.isEmpty() && url != QUrl(QStringLiteral("about:blank")))
+        if (ok && !url.isEmpty() && url != QUrl(blankPageUrl()))
             m_hadDocument = true;
     });
     // A window opened for a download alone has nothing more to show, whether

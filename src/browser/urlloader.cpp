@@ -12,7 +12,7 @@
 
 namespace
 {
-const QUrl Blank(QStringLiteral("about:blank"));
+const QUrl Blank(blankPageUrl());
 
 // Run apart from the page's own scripts, which could change what URL means.
 constexpr quint32 World = QWebEngineScript::ApplicationWorld;

@@ -3,6 +3,12 @@
 #include <QString>
 #include <QUrl>
 
+// The empty page a view shows before its first page.
+inline QString blankPageUrl()
+{
+    return QStringLiteral("about:blank");
+}
+
 // The text of a URL given in full, as a browser takes it: leading and trailing
 // spaces and control characters dropped, tabs and line breaks removed. No
 // scheme is guessed and nothing else is changed.

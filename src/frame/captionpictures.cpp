@@ -1,5 +1,7 @@
 #include "captionpictures.h"
 
+#include "layout.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -51,8 +53,8 @@ QImage logo(qreal ratio)
 // the title bar. Scaled, each line gets the same whole number of device
 // pixels, and the rows and columns between them take up the rest; each device
 // pixel takes the colour of the glyph pixel it stands for.
-constexpr int GlyphW = 10;
-constexpr int GlyphH = 9;
+constexpr int GlyphW = MaximizeImageSize.width();
+constexpr int GlyphH = MaximizeImageSize.height();
 constexpr int TitleLineRow = 2;
 
 struct GlyphScale {
@@ -150,11 +152,11 @@ QSize captionPictureSize(CaptionPicture kind)
 {
     switch (kind) {
     case CaptionPicture::Logo:
-        return QSize(25, 25);
+        return LogoSize;
     case CaptionPicture::Maximize:
-        return QSize(GlyphW, GlyphH);
+        return MaximizeImageSize;
     case CaptionPicture::Restore:
-        return QSize(16, 14);
+        return RestoreImageSize;
     }
     return {};
 }

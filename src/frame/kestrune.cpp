@@ -7,6 +7,7 @@
 #include "browser/leavepages.h"
 #include "browser/pagedialog.h"
 #include "browser/popupwindow.h"
+#include "browser/urltext.h"
 #include "browser/webpage.h"
 #include "captioncontrol.h"
 #include "layout.h"
@@ -96,7 +97,7 @@ TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
 
     setGeometry(QRect(desktopCentre(virtualDesktop(), StartClientSize), StartClientSize));
     FormResize(this);
-    Chromium1->Load(QStringLiteral("about:blank"));
+    Chromium1->Load(blankPageUrl());
 
     guarded([this] { FormCreate(this); });
     Chromium1->setFocus();

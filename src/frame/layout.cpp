@@ -7,10 +7,10 @@ WindowLayout windowLayout(Qt::WindowStates state, int cw, int ch)
     const bool normal =
         !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     WindowLayout l;
-    l.logo = QRect(4, 4, 25, 25);
+    l.logo = QRect(QPoint(4, 4), LogoSize);
     l.minimizeMark = QRect(cw - 59, 2, 10, 23);
-    l.maximizeImage = QRect(cw - 38, 13, 10, 9);
-    l.restoreImage = QRect(cw - 41, 10, 16, 14);
+    l.maximizeImage = QRect(QPoint(cw - 38, 13), MaximizeImageSize);
+    l.restoreImage = QRect(QPoint(cw - 41, 10), RestoreImageSize);
     l.quitMark = QRect(cw - 19, 2, 9, 23);
     l.grip = QRect(cw - 8, ch - 7, 10, 10);
     l.maximizeShown = normal;
@@ -21,7 +21,9 @@ WindowLayout windowLayout(Qt::WindowStates state, int cw, int ch)
         l.browser = QRect(BrowserSideMargin, CaptionHeight, std::max(0, cw - 2 * BrowserSideMargin),
                           std::max(0, ch - CaptionHeight - BrowserBottomMargin));
     else
-        l.browser = QRect(0, CaptionHeight, std::max(0, cw), std::max(0, ch - 32));
+        // CH - 32, as the window has always had it: the browser's last row
+        // lies one pixel below the client area, where the window system clips it.
+        l.browser = QRect(0, CaptionHeight, std::max(0, cw), std::max(0, ch - CaptionHeight + 1));
     return l;
 }
 

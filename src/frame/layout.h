@@ -28,6 +28,10 @@ constexpr int BrowserSideMargin = 5;
 constexpr int BrowserBottomMargin = 4;
 // Where the page begins in a normal window's client area.
 constexpr QPoint NormalPageOrigin(BrowserSideMargin, CaptionHeight);
+// The pictures of the strip, in device-independent pixels.
+constexpr QSize LogoSize(25, 25);
+constexpr QSize MaximizeImageSize(10, 9);
+constexpr QSize RestoreImageSize(16, 14);
 // The strip's blue, behind the caption controls and in the margins.
 constexpr QRgb StripColour = qRgb(0x23, 0x81, 0xDE);
 
