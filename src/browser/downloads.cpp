@@ -1,6 +1,7 @@
 #include "downloads.h"
 
 #include "app/errorboxes.h"
+#include "downloadrow.h"
 #include "filedialogs.h"
 
 #include <QApplication>
@@ -9,25 +10,13 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 #include <algorithm>
-#include <functional>
-
-namespace
-{
-// How long a finished download's row stays.
-constexpr int FinishedRowMs = 5000;
-} // namespace
 
 QString downloadProgressText(const QString &fileName, qint64 received, qint64 total)
 {
@@ -43,152 +32,6 @@ QString proposedSavePath(const QString &downloadFolder, const QString &homeFolde
 {
     return QDir(downloadFolder.isEmpty() ? homeFolder : downloadFolder).filePath(fileName);
 }
-
-// One download: its name and progress, and the button that cancels it, which
-// closes the row once the download has ended.
-class DownloadRow : public QFrame
-{
-public:
-    DownloadRow(QWebEngineDownloadRequest *download, std::function<void(DownloadRow *)> onGone,
-                QWidget *parent)
-        : QFrame(parent), m_onGone(std::move(onGone)), m_label(new QLabel(this)),
-          m_bar(new QProgressBar(this)), m_button(new QPushButton(QStringLiteral("Cancel"), this))
-    {
-        setFrameShape(QFrame::StyledPanel);
-        setAutoFillBackground(true);
-        setFixedSize(DownloadRowSize);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(6, 3, 4, 3);
-        m_bar->setFixedWidth(110);
-        m_bar->setTextVisible(false);
-        m_button->setFixedWidth(72);
-        m_button->setFocusPolicy(Qt::NoFocus); // the page keeps the keys
-        layout->addWidget(m_label, 1);
-        layout->addWidget(m_bar);
-        layout->addWidget(m_button);
-        layout->activate(); // the label's width, for eliding its text
-
-        connect(m_button, &QPushButton::clicked, this, [this] { guarded([&] { onButton(); }); });
-        follow(download);
-    }
-
-    quint32 id() const { return m_id; }
-
-    // The engine's report of this download from now on: after a broken-off
-    // connection it starts the download again under a new report.
-    void follow(QWebEngineDownloadRequest *download)
-    {
-        if (m_download)
-            m_download->disconnect(this);
-        m_download = download;
-        m_id = download->id();
-        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
-                [this] { guarded([&] { update(); }); });
-        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this,
-                [this] { guarded([&] { update(); }); });
-        connect(download, &QWebEngineDownloadRequest::stateChanged, this,
-                [this] { guarded([&] { update(); }); });
-        connect(download, &QWebEngineDownloadRequest::interruptReasonChanged, this,
-                [this] { guarded([&] { update(); }); });
-        update();
-    }
-
-    // Ends a download still on its way; the engine removes its partial file.
-    void cancel()
-    {
-        if (m_download && !m_download->isFinished())
-            m_download->cancel();
-    }
-    bool finished() const { return !m_download || m_download->isFinished(); }
-
-private:
-    void update()
-    {
-        if (!m_download)
-            return;
-        const QString name = m_download->downloadFileName();
-        const qint64 received = m_download->receivedBytes();
-        const qint64 total = m_download->totalBytes();
-        switch (m_download->state()) {
-        case QWebEngineDownloadRequest::DownloadRequested:
-        case QWebEngineDownloadRequest::DownloadInProgress:
-            // Broken off, the download stays on its way, with the reason,
-            // while the engine starts it again.
-            if (m_download->interruptReason() != QWebEngineDownloadRequest::NoReason) {
-                setText(QStringLiteral("%1: interrupted (%2)")
-                            .arg(name, m_download->interruptReasonString()));
-                return;
-            }
-            setText(downloadProgressText(name, received, total));
-            m_bar->setRange(0, total > 0 ? 100 : 0); // no total known: busy
-            if (total > 0)
-                m_bar->setValue(int(received * 100 / total));
-            return;
-        case QWebEngineDownloadRequest::DownloadCompleted:
-            if (m_ended)
-                return;
-            setText(QStringLiteral("%1: saved").arg(name));
-            m_bar->setRange(0, 100);
-            m_bar->setValue(100);
-            ended();
-            QTimer::singleShot(FinishedRowMs, this, [this] { guarded([&] { gone(); }); });
-            return;
-        case QWebEngineDownloadRequest::DownloadCancelled:
-            // A failed one stays to say so until it is closed.
-            if (!m_ended)
-                gone();
-            return;
-        case QWebEngineDownloadRequest::DownloadInterrupted:
-            if (m_ended)
-                return;
-            setText(
-                QStringLiteral("%1: failed (%2)").arg(name, m_download->interruptReasonString()));
-            m_bar->setRange(0, 100);
-            m_bar->setValue(0);
-            ended();
-            return;
-        }
-    }
-
-    void setText(const QString &text)
-    {
-        m_label->setToolTip(text);
-        m_label->setText(
-            m_label->fontMetrics().elidedText(text, Qt::ElideMiddle, m_label->width()));
-    }
-
-    void ended()
-    {
-        m_ended = true;
-        m_button->setText(QStringLiteral("Close"));
-    }
-
-    void onButton()
-    {
-        if (!m_ended)
-            cancel();
-        gone();
-    }
-
-    void gone()
-    {
-        if (m_gone)
-            return;
-        m_gone = true;
-        hide();
-        m_onGone(this);
-        deleteLater();
-    }
-
-    QPointer<QWebEngineDownloadRequest> m_download;
-    quint32 m_id = 0;
-    std::function<void(DownloadRow *)> m_onGone;
-    QLabel *m_label;
-    QProgressBar *m_bar;
-    QPushButton *m_button;
-    bool m_ended = false;
-    bool m_gone = false;
-};
 
 Downloads::Downloads(QWebEngineProfile *profile, QWidget *browser, bool allowed)
     : QObject(browser), m_browser(browser), m_allowed(allowed)
@@ -224,10 +67,7 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
     // broken-off connection: the place the user chose holds.
     const auto chosen = m_chosen.constFind(download->id());
     if (chosen != m_chosen.constEnd()) {
-        const QFileInfo file(*chosen);
-        download->setDownloadDirectory(file.absolutePath());
-        download->setDownloadFileName(file.fileName());
-        download->accept();
+        saveTo(download, *chosen);
         for (DownloadRow *row : std::as_const(m_rows))
             if (row->id() == download->id())
                 row->follow(download);
@@ -239,17 +79,14 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
         folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString proposed = proposedSavePath(QFileInfo(folder).isDir() ? folder : QString(),
                                               QDir::homePath(), download->downloadFileName());
-    // Only here can the download be accepted: the dialog waits for the answer.
+    // The engine drops a request that is not accepted while it is being told
+    // of it, so the dialog's own loop runs here, and the answer is awaited.
     QPointer<QWebEngineDownloadRequest> asked(download);
     const QString path = QFileDialog::getSaveFileName(m_browser->window(), QString(), proposed);
     if (path.isEmpty() || !asked)
         return;
     rememberFileDialogChoice(path);
-    const QFileInfo file(path);
-    download->setDownloadDirectory(file.absolutePath());
-    download->setDownloadFileName(file.fileName());
-    download->accept();
-    m_chosen.insert(download->id(), file.absoluteFilePath());
+    m_chosen.insert(download->id(), saveTo(download, path));
 
     auto *row = new DownloadRow(
         download,
@@ -261,6 +98,15 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
     m_rows.append(row);
     place();
     row->show();
+}
+
+QString Downloads::saveTo(QWebEngineDownloadRequest *download, const QString &path)
+{
+    const QFileInfo file(path);
+    download->setDownloadDirectory(file.absolutePath());
+    download->setDownloadFileName(file.fileName());
+    download->accept();
+    return file.absoluteFilePath();
 }
 
 void Downloads::place()

@@ -38,6 +38,8 @@ protected:
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);
+    // Accepts download to be saved at path; gives the path in full.
+    static QString saveTo(QWebEngineDownloadRequest *download, const QString &path);
     void place();
 
     QWidget *m_browser;
