@@ -24,7 +24,7 @@ configure_file("${_kestrune_packaging}/settings.ini.in"
 
 if(WIN32)
     # Icon, version resource and manifest are compiled into the executable;
-    # Qt's own files are put beside it by windeployqt (README).
+    # Qt's own files are put beside it by windeployqt (docs/windows.md).
     enable_language(RC)
     target_sources(kestrune PRIVATE
         "${_kestrune_resources}/kestrune.rc"
