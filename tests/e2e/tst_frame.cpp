@@ -72,6 +72,8 @@ struct Fixture : PrivateRun {
         return waitUntil([&] { return geometry() == rect; }, 5000) &&
                waitUntil([&] { return client.grab().pixel(rect.width() / 2, 20) == Blue; }, 5000);
     }
+    // Starts, maximized by the image when asked to be.
+    bool startIn(bool maximized) { return start() && (!maximized || maximizeByImage()); }
     // Maximizes a normal window with its image and waits until it has settled.
     bool maximizeByImage()
     {
@@ -289,9 +291,7 @@ void TestFrame::minimizeAndRestore()
 {
     QFETCH(bool, fromMaximized);
     Fixture f;
-    QVERIFY(f.start());
-    if (fromMaximized)
-        QVERIFY(f.maximizeByImage());
+    QVERIFY(f.startIn(fromMaximized));
     const QRect before = f.geometry();
     // Twice, back at once each time: the window comes back in its own state
     // even when the client had not yet read that it was minimized, and "_"
@@ -380,9 +380,7 @@ void TestFrame::doubleClickOnTheImageIsOneClick()
 {
     QFETCH(bool, fromMaximized);
     Fixture f;
-    QVERIFY(f.start());
-    if (fromMaximized)
-        QVERIFY(f.maximizeByImage());
+    QVERIFY(f.startIn(fromMaximized));
     const QRect before = f.geometry();
     const QPoint image = fromMaximized ? f.at(before.width() - 41 + 8, 10 + 7)
                                        : f.at(before.width() - 38 + 5, 13 + 4);
