@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/errorboxes.h"
+#include "app/qttranslations.h"
 #include "app/sessionend.h"
 #include "app/showrequest.h"
 #include "client/mainwindow.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);
     opening.reset();
+    installQtTranslations(&app);
 
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::ended, &TApplication::Terminate);

@@ -24,11 +24,14 @@ public:
 
     const ContextMenuCommand &onContextMenuCommand() const { return m_onContextMenuCommand; }
 
+    // Offers command to OnContextMenuCommand, as a pick from the context menu
+    // is, and carries it out unless that suppresses it. The keys and mouse
+    // buttons for back, forward and reload go this way too.
+    void runContextMenuCommand(QAction *command);
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void runContextMenuCommand(QAction *command);
-
     ContextMenuCommand m_onContextMenuCommand;
 };

@@ -22,3 +22,8 @@ QRect popupContent(const QPoint &framePos, const QSize &contentSize, const QMarg
                  std::min(framePos.y(), available.top() + available.height() - outer.height()));
     return QRect(QPoint(x + frame.left(), y + frame.top()), QSize(width, height));
 }
+
+QRect cascadedPopupFrame(const QRect &openerFrame, int step)
+{
+    return openerFrame.translated(step, step);
+}

@@ -14,3 +14,8 @@
 // little as needed. An empty available area leaves the request as it is.
 QRect popupContent(const QPoint &framePos, const QSize &contentSize, const QMargins &frame,
                    const QRect &available);
+
+// Where a pop-up that asks for no size (a link's target=_blank,
+// window.open(url)) goes, frame included: as large as its opener's window,
+// step to the right of and below it, as a browser cascades a new window.
+QRect cascadedPopupFrame(const QRect &openerFrame, int step);

@@ -1,6 +1,7 @@
 #include "popupwindow.h"
 
 #include "app/errorboxes.h"
+#include "core/windowmetrics.h"
 #include "pagedialog.h"
 #include "popupplacement.h"
 #include "urltext.h"
@@ -23,7 +24,14 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    resize(800, 600);
+    if (opener) {
+        m_cascade = cascadedPopupFrame(opener->frameGeometry(), CaptionHeight);
+        m_framePos = m_cascade.topLeft();
+        m_contentSize = m_cascade.size();
+        place();
+    } else {
+        resize(800, 600);
+    }
 
     attachViewFeatures(m_view, this, [] { return QString(); });
 
@@ -102,7 +110,10 @@ bool PopupWindow::eventFilter(QObject *watched, QEvent *event)
         m_framed = true;
         windowHandle()->removeEventFilter(this);
         guarded([&] {
-            if (!m_requested) {
+            if (!m_requested && m_cascade.isValid()) {
+                // The opener's size with the frame included.
+                m_contentSize = m_cascade.size().shrunkBy(windowFrame());
+            } else if (!m_requested) {
                 // Where the window manager put a window that asked for nothing.
                 m_framePos = frameGeometry().topLeft();
                 m_contentSize = size();

@@ -40,4 +40,5 @@ private:
     bool m_hadDocument = false; // a document of its own has loaded
     QPoint m_framePos;
     QSize m_contentSize;
+    QRect m_cascade; // the frame of a window that asks for no size, from its opener
 };

@@ -19,13 +19,13 @@ PrintTarget printTarget(QPrinter::OutputFormat format, const QString &outputFile
     return {PrintTarget::Kind::PdfFile, outputFileName};
 }
 
-PrintHandler::PrintHandler(QWebEngineView *view) : QObject(view), m_view(view)
+PrintHandler::PrintHandler(QWebEngineView *view)
+    : QObject(view), m_view(view),
+      m_wholePage([this](const QPrinter &printer, const QString &file) {
+          m_view->page()->printToPdf(file, printer.pageLayout(), printer.pageRanges());
+      })
 {
-    const PdfWriter wholePage = [this](const QPrinter &printer, const QString &file) {
-        m_view->page()->printToPdf(file, printer.pageLayout(), printer.pageRanges());
-    };
-    connect(view, &QWebEngineView::printRequested, this,
-            [this, wholePage] { guarded([&] { ask(wholePage); }); });
+    connect(view, &QWebEngineView::printRequested, this, [this] { guarded([&] { printPage(); }); });
 #if QTWEBENGINEWIDGETS_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // A frame's own request prints that frame, as a browser does; on a device
     // the engine can print only the whole page.
@@ -44,6 +44,11 @@ PrintHandler::~PrintHandler()
     // which keeps using the printer: it is left to it.
     if (m_onDevice)
         static_cast<void>(m_printer.release());
+}
+
+void PrintHandler::printPage()
+{
+    ask(m_wholePage);
 }
 
 void PrintHandler::ask(PdfWriter writePdf)

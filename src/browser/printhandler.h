@@ -32,12 +32,16 @@ public:
     explicit PrintHandler(QWebEngineView *view);
     ~PrintHandler() override;
 
+    // Asks to print the whole page, as window.print() does (Ctrl+P).
+    void printPage();
+
 private:
     using PdfWriter = std::function<void(const QPrinter &printer, const QString &file)>;
     void ask(PdfWriter writePdf);
     void print(const PdfWriter &writePdf);
 
     QWebEngineView *m_view;
+    PdfWriter m_wholePage;
     std::unique_ptr<QPrinter> m_printer;
     QPointer<QPrintDialog> m_dialog;
     bool m_onDevice = false; // the engine is printing on m_printer

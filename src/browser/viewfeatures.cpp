@@ -1,5 +1,6 @@
 #include "viewfeatures.h"
 
+#include "browserkeys.h"
 #include "chromium.h"
 #include "crashrecovery.h"
 #include "fullscreen.h"
@@ -8,8 +9,9 @@
 
 void attachViewFeatures(TChromium *view, QWidget *window, std::function<QString()> fallbackUrl)
 {
-    new PrintHandler(view);
+    auto *printer = new PrintHandler(view);
     new Reconnect(view);
     new CrashRecovery(view, std::move(fallbackUrl));
     new FullScreen(window, view->page());
+    new BrowserKeys(view, window, printer);
 }

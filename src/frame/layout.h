@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/windowmetrics.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
@@ -23,7 +25,6 @@ struct WindowLayout {
 WindowLayout windowLayout(Qt::WindowStates state, int clientWidth, int clientHeight);
 
 constexpr QSize StartClientSize(1050, 675);
-constexpr int CaptionHeight = 33;
 constexpr int BrowserSideMargin = 5;
 constexpr int BrowserBottomMargin = 4;
 // Where the page begins in a normal window's client area.

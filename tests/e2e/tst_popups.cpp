@@ -44,15 +44,19 @@ QString describe(const QRect &r)
 struct Fixture : PrivateRun {
     qulonglong popup = 0;
 
+    // features: window.open's third argument; a null one opens /popup by a
+    // link with target=_blank instead.
     bool start(const QByteArray &features)
     {
-        server.serveHtml(
-            "/start",
-            colouredPage("white",
-                         "<button id=b style='position:fixed;left:0;top:0;width:300px;"
-                         "height:100px'>open</button><script>b.onclick = () => window.open("
-                         "'/popup', 'pop', '" +
-                             features + "');</script>"));
+        const QByteArray opener =
+            features.isNull()
+                ? QByteArray("<a href='/popup' target=_blank style='position:fixed;left:0;top:0;"
+                             "width:300px;height:100px;display:block'>open</a>")
+                : "<button id=b style='position:fixed;left:0;top:0;width:300px;"
+                  "height:100px'>open</button><script>b.onclick = () => window.open("
+                  "'/popup', 'pop', '" +
+                      features + "');</script>";
+        server.serveHtml("/start", colouredPage("white", opener));
         server.serveHtml(
             "/popup",
             "<!doctype html><title>Popup Page</title><body style='margin:0;background:white'>"
@@ -94,6 +98,8 @@ private slots:
     void opensWhereAsked_data();
     void opensWhereAsked();
     void movesAndSizesItselfByItsFrame();
+    void unsizedOpensAtTheOpenersSize_data();
+    void unsizedOpensAtTheOpenersSize();
 };
 
 void TestPopups::opensWhereAsked_data()
@@ -175,6 +181,32 @@ void TestPopups::movesAndSizesItselfByItsFrame()
     const QRect sized(QPoint(100, 50), QSize(600, 500));
     QVERIFY2(waitUntil([&] { return f.frame() == sized; }, 5000), qPrintable(describe(f.frame())));
     QVERIFY(waitUntil([&] { return f.pageSays() == pageView(sized, f.content()); }, 5000));
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestPopups::unsizedOpensAtTheOpenersSize_data()
+{
+    QTest::addColumn<QByteArray>("features");
+    QTest::newRow("window.open(url)") << QByteArray("");
+    QTest::newRow("a link with target=_blank") << QByteArray();
+}
+
+void TestPopups::unsizedOpensAtTheOpenersSize()
+{
+    QFETCH(QByteArray, features);
+    Fixture f;
+    QVERIFY(f.start(features));
+    const QRect opener = f.client.geometry(); // frameless: its frame is itself
+    QVERIFY(waitUntil([&] { return frameExtents(f.popup).top() > 0; }));
+    // As a browser cascades a new window: the opener's size, frame included,
+    // one caption height to the right and below.
+    const QRect expected = opener.translated(CaptionHeight, CaptionHeight);
+    QVERIFY2(waitUntil([&] { return f.frame() == expected; }, 5000),
+             qPrintable(describe(f.frame()) + QStringLiteral(" instead of ") + describe(expected)));
+    QVERIFY(Screen.contains(f.frame()));
+    QTest::qWait(500);
+    QCOMPARE(f.frame(), expected);
+    QCOMPARE(f.client.geometry(), opener);
     QCOMPARE(quitClient(f.client), 0);
 }
 
