@@ -2,6 +2,7 @@
 
 #include "app/errorboxes.h"
 #include "chromium.h"
+#include "desktopnotifications.h"
 #include "filedialogs.h"
 #include "leaverequest.h"
 #include "pagedialogs.h"
@@ -24,15 +25,31 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
                 emit closeWanted();
         });
     });
-    // Camera, microphone, location, notifications and the rest are refused at
-    // once, so that the page hears the answer instead of waiting for ever.
+    // Camera, microphone, location and the rest are refused at once, so that
+    // the page hears the answer instead of waiting for ever; notifications too,
+    // but for the origin that settings.ini lets notify.
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(this, &QWebEnginePage::permissionRequested, this,
-            [](QWebEnginePermission permission) { guarded([&] { permission.deny(); }); });
+            [this](QWebEnginePermission permission) {
+                guarded([&] {
+                    if (permission.permissionType() ==
+                            QWebEnginePermission::PermissionType::Notifications &&
+                        DesktopNotifications::allows(this->profile(), permission.origin()))
+                        permission.grant();
+                    else
+                        permission.deny();
+                });
+            });
 #else
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, Feature feature) {
-                guarded([&] { setFeaturePermission(origin, feature, PermissionDeniedByUser); });
+                guarded([&] {
+                    const bool granted = feature == Notifications &&
+                                         DesktopNotifications::allows(this->profile(), origin);
+                    setFeaturePermission(origin, feature,
+                                         granted ? PermissionGrantedByUser
+                                                 : PermissionDeniedByUser);
+                });
             });
 #endif
     // Nobody here can answer a login challenge: a null authenticator cancels it.

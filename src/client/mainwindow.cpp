@@ -3,7 +3,9 @@
 #include "app/dialogstate.h"
 #include "browser/browserprofile.h"
 #include "browser/chromium.h"
+#include "browser/desktopnotifications.h"
 #include "browser/downloads.h"
+#include "browser/urltext.h"
 #include "browser/viewfeatures.h"
 #include "frame/kestrune.h"
 #include "frame/restorewatch.h"
@@ -22,5 +24,8 @@ TKestrune *makeMainWindow()
     new RestoreWatch(window);
     // Downloads are dropped unless settings.ini allows them.
     new Downloads(window->profile(), window->Chromium1, EnableDownloads != 0);
+    // So are notifications, and then only the start page's origin may show them.
+    if (EnableNotifications)
+        new DesktopNotifications(window->profile(), QUrl(urlText(DefaultURL)), window);
     return window;
 }

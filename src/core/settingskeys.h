@@ -16,11 +16,13 @@ constexpr char Section[] = "Browser";
 constexpr char DefaultURL[] = "DefaultURL";
 constexpr char EnableRightClick[] = "EnableRightClick";
 constexpr char EnableDownloads[] = "EnableDownloads";
+constexpr char EnableNotifications[] = "EnableNotifications";
 
 // The start URL where none is set: the service's login page.
 constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";
 constexpr bool EnableRightClickDefault = false;
 constexpr bool EnableDownloadsDefault = false;
+constexpr bool EnableNotificationsDefault = false;
 
 // What kestrune-settings says of itself.
 constexpr char ToolUsage[] = "usage: kestrune-settings [SETTINGS-FILE]\n"

@@ -9,6 +9,7 @@
 QString DefaultURL;
 bool EnableRightClick = settingskeys::EnableRightClickDefault;
 bool EnableDownloads = settingskeys::EnableDownloadsDefault;
+bool EnableNotifications = settingskeys::EnableNotificationsDefault;
 
 namespace
 {
@@ -36,6 +37,8 @@ void readSettingsFrom(const QString &path)
         readSwitch(file, settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault);
     EnableDownloads =
         readSwitch(file, settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
+    EnableNotifications = readSwitch(file, settingskeys::EnableNotifications,
+                                     settingskeys::EnableNotificationsDefault);
 }
 
 void ReadSettings()

@@ -8,6 +8,9 @@ extern QString DefaultURL;
 extern bool EnableRightClick;
 // Downloads are offered a save dialog; otherwise the engine drops them.
 extern bool EnableDownloads;
+// The start URL's origin may show desktop notifications; otherwise every
+// origin is refused.
+extern bool EnableNotifications;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();
@@ -19,7 +22,8 @@ QString ExtractFilePath(const QString &path);
 // settings.ini in the folder of the executable at exeName.
 QString settingsPath(const QString &exeName);
 
-// Reads DefaultURL, EnableRightClick and EnableDownloads from the file at path,
+// Reads DefaultURL, EnableRightClick, EnableDownloads and EnableNotifications
+// from the file at path,
 // in one read. Reports nothing: whatever is missing or invalid yields its
 // default.
 void readSettingsFrom(const QString &path);

@@ -53,6 +53,7 @@ int wmain(int argc, wchar_t *argv[])
                                        wide(settingskeys::DefaultStartUrl))));
     readSwitch(settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault);
     readSwitch(settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
+    readSwitch(settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault);
     std::puts(json.text().c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
     json.addText(settingskeys::DefaultURL, utf16(DefaultURL));
     json.addSwitch(settingskeys::EnableRightClick, EnableRightClick);
     json.addSwitch(settingskeys::EnableDownloads, EnableDownloads);
+    json.addSwitch(settingskeys::EnableNotifications, EnableNotifications);
     std::puts(json.text().c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

@@ -12,15 +12,17 @@ def utf16(text):
 
 def cases(default_url):
     """(name, file bytes or None for no file or "folder" for a folder, expected)."""
-    def expect(url=default_url, right_click=False, downloads=False):
-        return {"DefaultURL": url, "EnableRightClick": right_click, "EnableDownloads": downloads}
+    def expect(url=default_url, right_click=False, downloads=False, notifications=False):
+        return {"DefaultURL": url, "EnableRightClick": right_click, "EnableDownloads": downloads,
+                "EnableNotifications": notifications}
 
     return [
         ("no settings.ini", None, expect()),
         ("a folder named settings.ini", "folder", expect()),
         ("every key set",
-         b"[Browser]\r\nDefaultURL=https://a.test/start?x=1\r\nEnableRightClick=1\r\nEnableDownloads=-1\r\n",
-         expect("https://a.test/start?x=1", True, True)),
+         b"[Browser]\r\nDefaultURL=https://a.test/start?x=1\r\nEnableRightClick=1\r\nEnableDownloads=-1\r\n"
+         b"EnableNotifications=2\r\n",
+         expect("https://a.test/start?x=1", True, True, True)),
         ("utf-16 with BOM, quoted non-ASCII URL, names in other case",
          utf16("[browser]\r\ndefaulturl = \"https://a.test/caf\u00e9/\u4e2d\"\r\nENABLERIGHTCLICK=$1F\r\n"),
          expect("https://a.test/caf\u00e9/\u4e2d", True)),

@@ -64,7 +64,7 @@ def main():
         with open(os.path.join(elsewhere, "settings.ini"), "wb") as f:
             f.write(b"[Browser]\nDefaultURL=https://decoy.test/\n")
         expected = {"DefaultURL": "https://beside.test/", "EnableRightClick": False,
-                    "EnableDownloads": True}
+                    "EnableDownloads": True, "EnableNotifications": False}
         results.expect_json("settings.ini beside the tool, not the working directory's",
                             run(tool, cwd=elsewhere).stdout, expected)
         link = os.path.join(elsewhere, "kestrune-settings")
@@ -74,7 +74,7 @@ def main():
         results.expect_json("a relative path is the working directory's",
                             run(tool, ["settings.ini"], cwd=elsewhere).stdout,
                             {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
-                             "EnableDownloads": False})
+                             "EnableDownloads": False, "EnableNotifications": False})
         for bad in (["a", "b"], ["--help"]):
             done = run(tool, bad, cwd=elsewhere)
             results.check("usage error for %r: exit code 2, usage on stderr, nothing on stdout" % bad,

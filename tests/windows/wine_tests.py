@@ -159,7 +159,7 @@ def start_requests(wine, exe, work, results):
 
 def settings_tool(wine, exe, linux_tool, host, work, results):
     default_url = "https://%s/login" % host
-    keys = ["DefaultURL", "EnableRightClick", "EnableDownloads"]
+    keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications"]
     for i, (name, content, expected) in enumerate(settings_cases.cases(default_url)):
         folder = os.path.join(work, "tool%d" % i)
         os.mkdir(folder)
@@ -186,11 +186,11 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
     results.expect_json("windows kestrune-settings: settings.ini beside it, not the working directory's",
                         wine.run([windows_path(copy)], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://beside.test/", "EnableRightClick": True,
-                         "EnableDownloads": False})
+                         "EnableDownloads": False, "EnableNotifications": False})
     results.expect_json("windows kestrune-settings: a relative path is the working directory's",
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
-                         "EnableDownloads": False})
+                         "EnableDownloads": False, "EnableNotifications": False})
     done = wine.run([windows_path(copy), "a", "b"], cwd=elsewhere)
     results.check("windows kestrune-settings: usage error, exit code 2",
                   done.returncode == 2 and b"usage" in done.stderr and not done.stdout, repr(done))
