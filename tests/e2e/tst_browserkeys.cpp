@@ -18,6 +18,14 @@
 
 namespace
 {
+// Function and keypad keys go by their keycodes (evdev's, as every Xvfb here
+// has them): looking their keysyms up, xdotool adds Alt to F5 and to the
+// keypad's keys on Debian testing's keymap, and Ctrl+Alt+F5 never reaches a
+// client.
+const QString F3 = QStringLiteral("69");
+const QString F5 = QStringLiteral("71");
+const QString KeypadMinus = QStringLiteral("82");
+
 // The page reports each load with its width (/loaded?WIDTH,PATH), each
 // showing, from the back-forward cache too (/shown?PATH), each resize and each
 // key; "n" goes to /other, "m" to /third on another host (localhost), "o"
@@ -167,11 +175,11 @@ void TestBrowserKeys::reloadKeys_data()
     QTest::addColumn<bool>("inPopup");
     for (const bool on : {true, false}) {
         const char *state = on ? "switch on" : "switch off";
-        QTest::addRow("F5, %s", state) << "F5" << false << on << false;
+        QTest::addRow("F5, %s", state) << F5 << false << on << false;
         QTest::addRow("Ctrl+R, %s", state) << "ctrl+r" << false << on << false;
-        QTest::addRow("Ctrl+F5, %s", state) << "ctrl+F5" << true << on << false;
+        QTest::addRow("Ctrl+F5, %s", state) << "ctrl+" + F5 << true << on << false;
         QTest::addRow("Ctrl+Shift+R, %s", state) << "ctrl+shift+r" << true << on << false;
-        QTest::addRow("F5 in a pop-up, %s", state) << "F5" << false << on << true;
+        QTest::addRow("F5 in a pop-up, %s", state) << F5 << false << on << true;
     }
 }
 
@@ -257,8 +265,9 @@ void TestBrowserKeys::pageKeepsItsOwnKeys()
 {
     Fixture f(true);
     QVERIFY(f.startWith(true));
-    for (const char *key : {"F5", "ctrl+r", "ctrl+f", "ctrl+plus", "ctrl+p"})
-        QVERIFY2(f.type(QLatin1String(key)), key);
+    for (const QString &key : {F5, QStringLiteral("ctrl+r"), QStringLiteral("ctrl+f"),
+                               QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+p")})
+        QVERIFY2(f.type(key), qPrintable(key));
     QTest::qWait(1500);
     QCOMPARE(f.server.count("/start"), 1);
     QCOMPARE(f.server.count("/resize"), 0);
@@ -283,7 +292,7 @@ void TestBrowserKeys::zoomKeptPerHostForTheRun()
         QVERIFY(waitUntil([&] { return covered(f.client.grab(), badge); }, 1000));
         QVERIFY(f.type(QStringLiteral("ctrl+equal")));
         QVERIFY(f.waitForQuery("/resize", "832"));
-        QVERIFY(f.type(QStringLiteral("ctrl+KP_Subtract")));
+        QVERIFY(f.type("ctrl+" + KeypadMinus));
         QVERIFY(waitUntil([&] { return f.lastQuery("/resize") == "945"; }));
         QVERIFY(f.type(QStringLiteral("ctrl+0")));
         QVERIFY(waitUntil([&] { return f.lastQuery("/resize") == "1040"; }));
@@ -328,7 +337,7 @@ void TestBrowserKeys::findBarCountsAndClears()
     QVERIFY(waitUntil([&] { return highlighted(f.client.grab()); }));
     xdo({QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(waitUntil([&] { return findCount(bus, f.client.pid()) == "2 of 4"; }));
-    xdo({QStringLiteral("key"), QStringLiteral("F3")});
+    xdo({QStringLiteral("key"), F3});
     QVERIFY(waitUntil([&] { return findCount(bus, f.client.pid()) == "3 of 4"; }));
     xdo({QStringLiteral("key"), QStringLiteral("shift+Return")});
     QVERIFY(waitUntil([&] { return findCount(bus, f.client.pid()) == "2 of 4"; }));

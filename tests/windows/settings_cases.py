@@ -47,6 +47,8 @@ def cases(default_url):
         ("out of range", b"[Browser]\nEnableRightClick=2147483648\nEnableDownloads=$123456789\n", expect()),
         ("full range", b"[Browser]\nEnableRightClick=-2147483648\nEnableDownloads=$FFFFFFFF\n",
          expect(right_click=True, downloads=True)),
+        ("notifications by the integer rule, downloads not",
+         b"[Browser]\nenablenotifications = $1F\nEnableDownloads=yes\n", expect(notifications=True)),
         ("only another section", b"[Other]\nDefaultURL=x\nEnableRightClick=1\nEnableDownloads=1\n", expect()),
     ]
 
