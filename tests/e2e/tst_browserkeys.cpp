@@ -26,7 +26,8 @@ const QString F3 = QStringLiteral("69");
 const QString F5 = QStringLiteral("71");
 const QString KeypadMinus = QStringLiteral("82");
 
-// The page reports each load with its width (/loaded?WIDTH,PATH), each
+// The page reports each load with its width once laid out (/loaded?WIDTH,PATH:
+// a document in a new renderer may run before its viewport is known), each
 // showing, from the back-forward cache too (/shown?PATH), each resize and each
 // key; "n" goes to /other, "m" to /third on another host (localhost), "o"
 // opens /pop in a pop-up. takesKeys: the page keeps the browser's keys for
@@ -40,7 +41,7 @@ QByteArray keyPage(bool takesKeys)
     return colouredPage(
         "#00ff00",
         "<h1>Hello hello world</h1><p>hello again, hello</p><script>"
-        "fetch('/loaded?' + innerWidth + ',' + location.pathname);"
+        "requestAnimationFrame(() => fetch('/loaded?' + innerWidth + ',' + location.pathname));"
         "addEventListener('pageshow', () => fetch('/shown?' + location.pathname));"
         "addEventListener('resize', () => fetch('/resize?' + innerWidth));"
         "let n = 0; addEventListener('keydown', e => {" +
@@ -283,7 +284,7 @@ void TestBrowserKeys::zoomKeptPerHostForTheRun()
     {
         Fixture f;
         QVERIFY(f.startWith(false)); // zoom does not follow the switch
-        QCOMPARE(f.lastQuery("/loaded"), QByteArray("1040,/start"));
+        QVERIFY(waitUntil([&] { return f.lastQuery("/loaded") == "1040,/start"; }));
         // 110 %, then 125 %: the page's width in CSS pixels shrinks.
         QVERIFY(f.type(QStringLiteral("ctrl+plus")));
         QVERIFY(f.waitForQuery("/resize", "945"));
@@ -313,7 +314,7 @@ void TestBrowserKeys::zoomKeptPerHostForTheRun()
     // Nothing of it in the next run.
     Fixture next;
     QVERIFY(next.startWith(false));
-    QCOMPARE(next.lastQuery("/loaded"), QByteArray("1040,/start"));
+    QVERIFY(waitUntil([&] { return next.lastQuery("/loaded") == "1040,/start"; }));
     QCOMPARE(quitClient(next.client), 0);
 }
 
