@@ -92,6 +92,15 @@ struct Fixture : PrivateRun {
         const QList<SeenRequest> seen = server.requestsFor(path);
         return seen.isEmpty() ? QByteArray() : seen.last().query();
     }
+    // The page's width as it last reported it, at a load or a resize.
+    QByteArray lastWidth() const
+    {
+        const QList<SeenRequest> &seen = server.requests();
+        for (auto it = seen.crbegin(); it != seen.crend(); ++it)
+            if (it->path() == "/loaded" || it->path() == "/resize")
+                return it->query().split(',').first();
+        return QByteArray();
+    }
     bool waitForQuery(const QByteArray &path, const QByteArray &query, int timeoutMs = 5000) const
     {
         return waitUntil(
@@ -307,8 +316,9 @@ void TestBrowserKeys::zoomKeptPerHostForTheRun()
         QVERIFY(f.focus(f.client.mainWindow(), f.page(300, 300)));
         QVERIFY(f.type(QStringLiteral("m")));
         QVERIFY(waitUntil([&] { return f.server.count("/third") == 1; }));
-        QVERIFY2(waitUntil([&] { return f.lastQuery("/loaded") == "1040,/third"; }),
-                 f.lastQuery("/loaded").constData());
+        // The engine may lay the new host's first frame out at the old zoom;
+        // the host's own (100 %) follows as soon as the document is there.
+        QVERIFY2(waitUntil([&] { return f.lastWidth() == "1040"; }), f.lastWidth().constData());
         QCOMPARE(quitClient(f.client), 0);
     }
     // Nothing of it in the next run.
