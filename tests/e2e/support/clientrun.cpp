@@ -128,6 +128,7 @@ bool ClientRun::start()
     m_process.setProcessEnvironment(m_env);
     m_process.setWorkingDirectory(m_workingDirectory);
     m_process.setStandardInputFile(QProcess::nullDevice());
+    m_started.start();
     m_process.start(executable(), {});
     return m_process.waitForStarted();
 }
@@ -140,6 +141,8 @@ qulonglong ClientRun::waitForMainWindow(int timeoutMs)
             return m_window != 0 || !running();
         },
         timeoutMs);
+    if (!m_window)
+        qWarning().noquote() << "no main window:" << describe();
     return m_window;
 }
 
@@ -237,6 +240,38 @@ QByteArray ClientRun::standardError()
     return m_err;
 }
 
+QString ClientRun::describe()
+{
+    QString d = QStringLiteral("%1 ms after start, ").arg(m_started.elapsed());
+    d += running() ? QStringLiteral("running")
+                   : QStringLiteral("ended with %1").arg(m_process.exitCode());
+    for (qint64 p : processTree()) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(p));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        // After the command name: state, then utime and stime at fields 14 and 15.
+        const QByteArray s = f.readAll();
+        const QByteArrayList fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        const QByteArray name = s.mid(s.indexOf('(') + 1, s.lastIndexOf(')') - s.indexOf('(') - 1);
+        QByteArray type = commandLine(p);
+        const int at = type.indexOf("--type=");
+        type = at < 0 ? QByteArray() : type.mid(at).left(type.indexOf('\0', at) - at);
+        d += QStringLiteral("\n  %1 %2 %3 state %4, %5 ticks")
+                 .arg(p)
+                 .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(type),
+                      QString::fromLatin1(fields.value(0)))
+                 .arg(fields.value(11).toLongLong() + fields.value(12).toLongLong());
+    }
+    if (running())
+        for (qulonglong w : windowsOf(pid()))
+            d += QStringLiteral("\n  window 0x%1 \"%2\"")
+                     .arg(w, 0, 16)
+                     .arg(QString::fromUtf8(
+                         xdo({QStringLiteral("getwindowname"), QString::number(w)})));
+    d += QStringLiteral("\n  standard error:\n") + QString::fromLocal8Bit(standardError());
+    return d;
+}
+
 void requestClose(qulonglong window)
 {
     runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
@@ -294,10 +329,17 @@ bool startShowing(ClientRun &client, const LoopbackServer &server, const QByteAr
                   const QByteArray &extraSettings)
 {
     client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n" + extraSettings);
-    return client.start() && client.waitForMainWindow() && waitForPresented(server);
+    return client.start() && client.waitForMainWindow() && waitForPresented(client, server);
 }
 
-bool waitForPresented(const LoopbackServer &server)
+bool waitForPresented(ClientRun &client, const LoopbackServer &server)
 {
-    return waitUntil([&] { return server.count("/presented") > 0; });
+    if (waitUntil([&] { return server.count("/presented") > 0; }))
+        return true;
+    QByteArrayList seen;
+    for (const SeenRequest &r : server.requests())
+        seen << r.target;
+    qWarning().noquote() << "not presented; the server saw" << seen.join(' ') << "\n"
+                         << client.describe();
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -64,6 +65,9 @@ public:
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     QByteArray standardOutput();
     QByteArray standardError();
+    // For a failed wait: time since start, each process of the tree with its
+    // state and processor time, the client's windows and its standard error.
+    QString describe();
 
 private:
     QTemporaryDir m_dir;
@@ -72,6 +76,7 @@ private:
     QString m_workingDirectory;
     qulonglong m_window = 0;
     QByteArray m_out, m_err;
+    QElapsedTimer m_started;
 };
 
 // What /proc tells of a process: its command line (NUL-separated) and parent.
@@ -109,7 +114,7 @@ class LoopbackServer;
 bool startShowing(ClientRun &client, const LoopbackServer &server, const QByteArray &path,
                   const QByteArray &extraSettings = {});
 // Waits until a page of server has reported its first contentful paint.
-bool waitForPresented(const LoopbackServer &server);
+bool waitForPresented(ClientRun &client, const LoopbackServer &server);
 
 // Asks the window manager to close window, as its close command does.
 void requestClose(qulonglong window);

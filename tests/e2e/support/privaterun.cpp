@@ -20,7 +20,7 @@ bool PrivateRun::launch(const QByteArray &path, const QByteArray &extraSettings)
 
 bool PrivateRun::start(const QByteArray &path, const QByteArray &extraSettings)
 {
-    return launch(path, extraSettings) && waitForPresented(server);
+    return launch(path, extraSettings) && waitForPresented(client, server);
 }
 
 bool PrivateRun::clickUntil(const QPoint &screenPos, const QByteArray &path,
