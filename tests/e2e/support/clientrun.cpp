@@ -262,6 +262,19 @@ QString ClientRun::describe()
                       QString::fromLatin1(fields.value(0)))
                  .arg(fields.value(11).toLongLong() + fields.value(12).toLongLong());
     }
+    // Where each of the client's own threads waits (the kernel's name for it).
+    const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(pid()))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &t : tasks) {
+        auto read = [&](const char *file) {
+            QFile f(QStringLiteral("/proc/%1/task/%2/").arg(pid()).arg(t) + QLatin1String(file));
+            return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed())
+                                               : QString();
+        };
+        d += QStringLiteral("\n    thread %1 %2: %3, syscall %4")
+                 .arg(t, read("comm"), read("wchan"),
+                      read("syscall").section(QLatin1Char(' '), 0, 0));
+    }
     if (running())
         for (qulonglong w : windowsOf(pid()))
             d += QStringLiteral("\n  window 0x%1 \"%2\"")
