@@ -3,6 +3,7 @@
 #include "frame/layout.h"
 #include "loopbackserver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -240,47 +241,70 @@ QByteArray ClientRun::standardError()
     return m_err;
 }
 
+namespace
+{
+QString procFile(qint64 pid, const QString &file)
+{
+    QFile f(QStringLiteral("/proc/%1/").arg(pid) + file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().trimmed()) : QString();
+}
+
+// One line of a process: its name, the engine's process type, its state, its
+// processor time in ticks, and where it waits in the kernel.
+QString processLine(qint64 pid)
+{
+    const QString stat = procFile(pid, QStringLiteral("stat"));
+    if (stat.isEmpty())
+        return {};
+    const QStringList fields =
+        stat.mid(stat.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+    const QString cmd = QString::fromLocal8Bit(commandLine(pid));
+    const int at = cmd.indexOf(QStringLiteral("--type="));
+    const QString type = at < 0 ? QString() : cmd.mid(at).section(QChar(0), 0, 0);
+    return QStringLiteral("\n  %1 %2 %3 state %4, %5 ticks, waits in %6")
+        .arg(pid)
+        .arg(procFile(pid, QStringLiteral("comm")), type, fields.value(0))
+        .arg(fields.value(11).toLongLong() + fields.value(12).toLongLong())
+        .arg(procFile(pid, QStringLiteral("wchan")));
+}
+} // namespace
+
 QString ClientRun::describe()
 {
     QString d = QStringLiteral("%1 ms after start, ").arg(m_started.elapsed());
     d += running() ? QStringLiteral("running")
                    : QStringLiteral("ended with %1").arg(m_process.exitCode());
-    for (qint64 p : processTree()) {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(p));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        // After the command name: state, then utime and stime at fields 14 and 15.
-        const QByteArray s = f.readAll();
-        const QByteArrayList fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-        const QByteArray name = s.mid(s.indexOf('(') + 1, s.lastIndexOf(')') - s.indexOf('(') - 1);
-        QByteArray type = commandLine(p);
-        const int at = type.indexOf("--type=");
-        type = at < 0 ? QByteArray() : type.mid(at).left(type.indexOf('\0', at) - at);
-        d += QStringLiteral("\n  %1 %2 %3 state %4, %5 ticks")
-                 .arg(p)
-                 .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(type),
-                      QString::fromLatin1(fields.value(0)))
-                 .arg(fields.value(11).toLongLong() + fields.value(12).toLongLong());
-    }
-    // Where each of the client's own threads waits (the kernel's name for it).
+    for (qint64 p : processTree())
+        d += processLine(p);
+    // Where each of the client's own threads waits.
     const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(pid()))
                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &t : tasks) {
-        auto read = [&](const char *file) {
-            QFile f(QStringLiteral("/proc/%1/task/%2/").arg(pid()).arg(t) + QLatin1String(file));
-            return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed())
-                                               : QString();
-        };
+    for (const QString &t : tasks)
         d += QStringLiteral("\n    thread %1 %2: %3, syscall %4")
-                 .arg(t, read("comm"), read("wchan"),
-                      read("syscall").section(QLatin1Char(' '), 0, 0));
+                 .arg(t, procFile(pid(), QStringLiteral("task/%1/comm").arg(t)),
+                      procFile(pid(), QStringLiteral("task/%1/wchan").arg(t)),
+                      procFile(pid(), QStringLiteral("task/%1/syscall").arg(t))
+                          .section(QLatin1Char(' '), 0, 0));
+    // The display's own server and window manager, started beside this test.
+    for (qint64 p : processTreeOf(parentOf(QCoreApplication::applicationPid()))) {
+        const QString comm = procFile(p, QStringLiteral("comm"));
+        if (comm == QLatin1String("Xvfb") || comm == QLatin1String("openbox"))
+            d += processLine(p);
     }
+    // Every window of the client, mapped or not.
     if (running())
-        for (qulonglong w : windowsOf(pid()))
-            d += QStringLiteral("\n  window 0x%1 \"%2\"")
-                     .arg(w, 0, 16)
-                     .arg(QString::fromUtf8(
-                         xdo({QStringLiteral("getwindowname"), QString::number(w)})));
+        for (const QByteArray &line :
+             xdo({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid())})
+                 .split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QString info = QString::fromUtf8(runTool(
+                QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromLatin1(line)}));
+            d += QStringLiteral("\n  window %1 %2 %3")
+                     .arg(QString::fromLatin1(line), info.section(QLatin1Char('"'), 1, 1),
+                          info.section(QStringLiteral("Map State: "), 1, 1)
+                              .section(QLatin1Char('\n'), 0, 0));
+        }
     d += QStringLiteral("\n  standard error:\n") + QString::fromLocal8Bit(standardError());
     return d;
 }
