@@ -79,12 +79,14 @@ class Helpers:
                              f"bench: no free X display between :{displays[0]} and :{displays[-1]}")
         env["DISPLAY"] = self.display
         wm_log = open(self.tmp / "openbox.log", "ab")
-        self.procs.append(subprocess.Popen(["openbox"], env=env, stdout=wm_log, stderr=wm_log,
+        # openbox sets its check window while still starting, and a window mapped
+        # then may never be managed: it is up once it has run its startup command.
+        ready = self.tmp / "wm-ready"
+        self.procs.append(subprocess.Popen(["openbox", "--startup", f"touch '{ready}'"], env=env,
+                                           stdout=wm_log, stderr=wm_log,
                                            stdin=subprocess.DEVNULL))
-        for _ in range(200):
-            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            if "window id" in r.stdout:
+        for _ in range(400):
+            if ready.exists():
                 return
             time.sleep(0.025)
         raise SystemExit("bench: openbox did not come up")

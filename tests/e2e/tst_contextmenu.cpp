@@ -60,7 +60,11 @@ void TestContextMenu::menuCommandFollowsSwitch()
     server.serveHtml(
         "/popup", "<!doctype html><title>Popup Page</title><body style='margin:0;background:white'>"
                   "<button style='position:fixed;left:0;top:0;width:200px;height:80px'"
-                  " onclick='window.close()'>close</button></body>");
+                  " onclick='window.close()'>close</button><script>"
+                  // Input reaches the page once its first paint is on screen.
+                  "new PerformanceObserver((list, observer)=>{observer.disconnect();"
+                  "fetch('/popup-presented');}).observe({type:'paint', buffered:true});"
+                  "</script></body>");
     ClientRun client;
     QVERIFY(startShowing(client, server, "/start", settings));
     const QPoint page = client.geometry().topLeft() + NormalPageOrigin;
@@ -72,7 +76,7 @@ void TestContextMenu::menuCommandFollowsSwitch()
     else
         QTest::qWait(2000);
     QCOMPARE(server.count("/start"), expected);
-    QVERIFY(waitUntil([&] { return server.count("/painted") == expected; }));
+    QVERIFY(waitUntil([&] { return server.count("/presented") == expected; }));
 
     // A click opens the pop-up in a window of its own, under the same rule.
     xdo({QStringLiteral("mousemove"), QString::number(page.x() + 100),
@@ -91,7 +95,8 @@ void TestContextMenu::menuCommandFollowsSwitch()
         QTest::qWait(2000);
     QCOMPARE(server.count("/popup"), expected);
 
-    // The page closes its own window.
+    // The page closes its own window, once the reloaded page takes input.
+    QVERIFY(waitUntil([&] { return server.count("/popup-presented") == expected; }));
     xdo({QStringLiteral("mousemove"), QString::number(popup.x() + 100),
          QString::number(popup.y() + 40)});
     xdo({QStringLiteral("click"), QStringLiteral("1")});

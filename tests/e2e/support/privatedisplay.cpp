@@ -2,6 +2,7 @@
 
 #include "clientrun.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -102,15 +103,12 @@ bool PrivateDisplay::start(const QSize &screen, const QList<QRect> &monitors, bo
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_name);
     m_windowManager.setProcessEnvironment(env);
-    m_windowManager.start(QStringLiteral("openbox"), {});
-    if (!waitUntil(
-            [] {
-                return runTool(
-                           QStringLiteral("xprop"),
-                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains("window id");
-            },
-            10000))
+    // openbox sets its check window while it is still starting, and a window
+    // mapped then may never be managed: it is up once its startup command ran.
+    const QString ready = m_folder.filePath(QStringLiteral("wm-ready"));
+    m_windowManager.start(QStringLiteral("openbox"),
+                          {QStringLiteral("--startup"), QStringLiteral("touch '%1'").arg(ready)});
+    if (!waitUntil([&] { return QFileInfo::exists(ready); }, 10000))
         return fail(QStringLiteral("openbox did not come up"));
     return true;
 }

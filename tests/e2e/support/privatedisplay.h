@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 // An X server of one test's own (Xvfb on a free display) whose screen is
 // divided into the monitors the test names (RandR monitors, as a desktop with
@@ -37,6 +38,7 @@ public:
 private:
     bool fail(const QString &why);
 
+    QTemporaryDir m_folder;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_name;
