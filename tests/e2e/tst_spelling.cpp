@@ -49,27 +49,28 @@ QByteArray spellingPage()
             " ruler.getBoundingClientRect().width / 10));</script>");
 }
 
-// Pixels of the picture that are plainly red: the engine's spelling marks.
-// Text is black on white, so its smoothed edges are grey.
-int redPixels(const QImage &image)
+template <typename P> int countPixels(const QImage &image, P predicate)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            n += qRed(p) > 180 && qRed(p) - qGreen(p) > 80 && qRed(p) - qBlue(p) > 80;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            n += predicate(image.pixel(x, y));
     return n;
+}
+
+// Pixels that are plainly red: the engine's spelling marks. Text is black on
+// white, so its smoothed edges are grey.
+int redPixels(const QImage &image)
+{
+    return countPixels(image, [](QRgb p) {
+        return qRed(p) > 180 && qRed(p) - qGreen(p) > 80 && qRed(p) - qBlue(p) > 80;
+    });
 }
 
 // Pixels dark enough to be text: a menu's item labels on a white page.
 int darkPixels(const QImage &image)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += qGray(image.pixel(x, y)) < 128;
-    return n;
+    return countPixels(image, [](QRgb p) { return qGray(p) < 128; });
 }
 
 struct Fixture : PrivateRun {
@@ -179,7 +180,7 @@ void TestSpelling::misspeltWordIsMarkedAndCorrected()
 
     // The correct word, then the misspelt one; the space after it ends it,
     // and the engine checks it.
-    QVERIFY(f.type(correct + u' ' + misspelt + u' '));
+    QVERIFY2(f.type(correct + u' ' + misspelt + u' '), qPrintable(f.lastText("/typed")));
     const int start = correct.size() + 1;
     const QRect markedWord = f.characters(start, start + misspelt.size());
     QVERIFY2(waitUntil([&] { return redPixels(grabScreen(markedWord)) > 20; }),
