@@ -2,7 +2,8 @@
 #
 # The client reads settings.ini from the folder of its own executable, so it is
 # installed as one self-contained folder, /opt/kestrune by default, holding the
-# executable and an example settings.ini. What the desktop looks for in fixed
+# executable, an example settings.ini and the spelling dictionaries
+# (qtwebengine_dictionaries/). What the desktop looks for in fixed
 # places (a link on the PATH, the menu entry, icons, AppStream data) goes below
 # KESTRUNE_DESKTOP_PREFIX, /usr by default. Both honour DESTDIR.
 #
@@ -42,6 +43,9 @@ set(_kestrune_icon_sizes 16 32 48 72)
 # the staged prefix itself). Folders get the usual modes: all of them inside a
 # DESTDIR tree, only those it creates on a live system.
 set(_kestrune_folders "\${CMAKE_INSTALL_PREFIX}")
+if(KESTRUNE_SPELL_DICTIONARY_FILES)
+    list(APPEND _kestrune_folders "\${CMAKE_INSTALL_PREFIX}/qtwebengine_dictionaries")
+endif()
 if(NOT WIN32 AND NOT APPLE)
     list(APPEND _kestrune_folders
         "${KESTRUNE_DESKTOP_PREFIX}/bin"
@@ -75,6 +79,11 @@ install(CODE "
 install(TARGETS kestrune RUNTIME DESTINATION .)
 # Beside the client, so that it finds the same settings.ini.
 install(TARGETS kestrune-settings RUNTIME DESTINATION .)
+# The spelling dictionaries (cmake/SpellDictionaries.cmake), where the engine
+# looks for them: beside the executable.
+if(KESTRUNE_SPELL_DICTIONARY_FILES)
+    install(FILES ${KESTRUNE_SPELL_DICTIONARY_FILES} DESTINATION qtwebengine_dictionaries)
+endif()
 
 # Installing over an installed client keeps the administrator's settings; a
 # package is staged in an empty tree, so it always carries the example.
@@ -160,6 +169,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's Wayland platform plugin: without it the window runs through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
+# The Hunspell packages whose dictionaries the package carries, converted.
+foreach(package ${KESTRUNE_SPELL_PACKAGES})
+    string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", ${package}")
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # dpkg treats only files under /etc as configuration by itself; listing the

@@ -143,10 +143,26 @@ class DebPackage(unittest.TestCase):
         self.assertTrue(brought & {line.split(":")[0] for line in owners.splitlines()},
                         "qt6-wayland brings none of: " + owners)
 
+    def test_recommends_the_dictionaries_sources(self):
+        # The package carries the dictionaries converted; the Hunspell
+        # packages they came from are recommended, not required.
+        data = os.path.join(self.tmp, "dictionaries")
+        ps.run(["dpkg-deb", "--extract", self.deb, data])
+        recommends = [g.strip().split()[0] for g in field(self.deb, "Recommends").split(",") if g.strip()]
+        required = {name for alts in depends(self.deb) for name, _, _ in alts}
+        folder = os.path.join(data, ps.DICTIONARY_FOLDER)
+        carried = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        self.assertEqual(carried, sorted(l + ".bdic" for l in ps.spelling_dictionaries(self.cache)))
+        for name in carried:
+            dic = os.path.join(self.cache["KESTRUNE_HUNSPELL_DIR"], name[:-len(".bdic")].replace("-", "_") + ".dic")
+            owner = ps.run(["dpkg-query", "--search", dic]).stdout.split(":")[0].strip()
+            self.assertIn(owner, recommends, name)
+            self.assertNotIn(owner, required, name)
+
     def test_contents(self):
         data = os.path.join(self.tmp, "data")
         ps.run(["dpkg-deb", "--extract", self.deb, data])
-        self.assertEqual(ps.entries(data), ps.EXPECTED_ENTRIES)
+        self.assertEqual(ps.entries(data), ps.expected_entries(self.cache))
         listing = ps.run(["dpkg-deb", "--contents", self.deb]).stdout.splitlines()
         for line in listing:
             self.assertEqual(line.split()[1], "root/root", line)
@@ -181,7 +197,7 @@ class DebPackage(unittest.TestCase):
 
         root.dpkg("--install", self.deb)
         self.assertEqual(root.query("${Status} ${Version}"), "install ok installed " + self.version)
-        self.assertEqual(root.files(), ps.EXPECTED_ENTRIES)
+        self.assertEqual(root.files(), ps.expected_entries(self.cache))
         root.dpkg("--verify", "kestrune")
         self.assertEqual(root.dpkg("--audit").stdout.strip(), "")
         with open(root.path(SETTINGS), "rb") as f:
@@ -206,7 +222,7 @@ class DebPackage(unittest.TestCase):
             self.assertEqual(root.query("${Status} ${Version}"), "install ok installed %s+1" % self.version)
             with open(root.path(SETTINGS), encoding="utf-8") as f:
                 self.assertEqual(f.read(), edited)
-            self.assertEqual(root.files(), ps.EXPECTED_ENTRIES, "files left beside the kept settings")
+            self.assertEqual(root.files(), ps.expected_entries(self.cache), "files left beside the kept settings")
             self.assertEqual(server.count("/through-menu"), 1)
             ps.start_page_reached([root.path("/usr/bin/kestrune")], work, server, "/through-menu")
         finally:

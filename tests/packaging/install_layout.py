@@ -51,7 +51,7 @@ class InstallLayout(unittest.TestCase):
 
     def test_layout(self):
         found = ps.entries(self.root)
-        self.assertEqual(found, ps.EXPECTED_ENTRIES, self.log)
+        self.assertEqual(found, ps.expected_entries(self.cache), self.log)
         for rel, kind in found.items():
             mode = os.lstat(self.path(rel)).st_mode & 0o7777
             if kind in "dx":
@@ -87,6 +87,22 @@ class InstallLayout(unittest.TestCase):
         self.assertEqual(values.get("Exec"), "/srv/elsewhere/kestrune")
         link = os.path.join(other, "usr/bin/kestrune")
         self.assertEqual(os.path.realpath(link), os.path.join(os.path.realpath(other), "srv/elsewhere/kestrune"))
+
+    def test_spelling_dictionaries(self):
+        # Every chosen Hunspell dictionary that the system has is converted,
+        # and installed as built, in the engine's format.
+        hunspell = self.cache["KESTRUNE_HUNSPELL_DIR"]
+        present = [name.replace("_", "-") for name in self.cache["KESTRUNE_SPELL_LANGUAGES"].split(";")
+                   if os.path.isfile(os.path.join(hunspell, name + ".dic"))
+                   and os.path.isfile(os.path.join(hunspell, name + ".aff"))]
+        self.assertEqual(ps.spelling_dictionaries(self.cache), present)
+        built = os.path.join(BUILD, "src", "qtwebengine_dictionaries")
+        for language in present:
+            with open(self.path("%s/%s.bdic" % (ps.DICTIONARY_FOLDER, language)), "rb") as f:
+                installed = f.read()
+            self.assertEqual(installed[:4], b"BDic", language)
+            with open(os.path.join(built, language + ".bdic"), "rb") as f:
+                self.assertEqual(installed, f.read(), language)
 
     def test_icons(self):
         for size in ps.ICON_SIZES:

@@ -51,6 +51,25 @@ for _size in ICON_SIZES:
     EXPECTED_ENTRIES[_d + "/apps/kestrune.png"] = "f"
 
 
+DICTIONARY_FOLDER = PREFIX.lstrip("/") + "/qtwebengine_dictionaries"
+
+
+def spelling_dictionaries(cache):
+    """The languages of the spelling dictionaries that the build converted."""
+    return [name for name in cache.get("KESTRUNE_SPELL_DICTIONARIES", "").split(";") if name]
+
+
+def expected_entries(cache):
+    """EXPECTED_ENTRIES and the build's spelling dictionaries beside the executable."""
+    expected = dict(EXPECTED_ENTRIES)
+    languages = spelling_dictionaries(cache)
+    if languages:
+        expected[DICTIONARY_FOLDER] = "d"
+    for language in languages:
+        expected["%s/%s.bdic" % (DICTIONARY_FOLDER, language)] = "f"
+    return expected
+
+
 class Failure(AssertionError):
     pass
 
