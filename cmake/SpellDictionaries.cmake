@@ -1,7 +1,10 @@
 # Spelling dictionaries, converted at build time from the system's Hunspell
 # dictionaries into the engine's .bdic format, into qtwebengine_dictionaries
-# beside the built executable, where the engine looks for them. Each is named
-# for its language as the engine is told it: en_US.dic gives en-US.bdic.
+# beside the built executable, where the engine looks for them. Each keeps
+# Hunspell's name, en_US.dic giving en_US.bdic, and the engine is told that
+# name: Debian's engine of Debian 13 and later first asks for the same name in
+# /usr/share/hunspell-bdic (where Debian's own Hunspell packages put theirs)
+# and finds no "en-US" there.
 #
 # Sets, for the install rules and the packaging tests:
 #   KESTRUNE_SPELL_DICTIONARY_FILES  the .bdic files made (with generator expressions)
@@ -48,7 +51,7 @@ if(KESTRUNE_CONVERT_DICT)
         if(NOT EXISTS "${dic}" OR NOT EXISTS "${aff}")
             continue()
         endif()
-        string(REPLACE "_" "-" language "${name}")
+        set(language "${name}")
         set(bdic "${_kestrune_folder}/${language}.bdic")
         add_custom_command(OUTPUT "${bdic}"
             COMMAND ${CMAKE_COMMAND} -E make_directory "${_kestrune_folder}"

@@ -2,7 +2,7 @@
 
 namespace
 {
-const QString FallbackLanguage = QStringLiteral("en-US");
+const QString FallbackLanguage = QStringLiteral("en_US");
 
 // "de-DE", "de_DE" and "de" alike give "de".
 QString languagePart(const QString &name)
@@ -28,7 +28,8 @@ QString spellCheckLanguage(const QString &localeName, const QStringList &diction
     for (const QString &dictionary : dictionaries)
         if (languagePart(dictionary) == language)
             return dictionary;
-    if (dictionaries.contains(FallbackLanguage))
-        return FallbackLanguage;
+    for (const QString &dictionary : dictionaries)
+        if (sameName(dictionary, FallbackLanguage))
+            return dictionary;
     return {};
 }

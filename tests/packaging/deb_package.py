@@ -154,7 +154,7 @@ class DebPackage(unittest.TestCase):
         carried = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
         self.assertEqual(carried, sorted(l + ".bdic" for l in ps.spelling_dictionaries(self.cache)))
         for name in carried:
-            dic = os.path.join(self.cache["KESTRUNE_HUNSPELL_DIR"], name[:-len(".bdic")].replace("-", "_") + ".dic")
+            dic = os.path.join(self.cache["KESTRUNE_HUNSPELL_DIR"], name[:-len(".bdic")] + ".dic")
             owner = ps.run(["dpkg-query", "--search", dic]).stdout.split(":")[0].strip()
             self.assertIn(owner, recommends, name)
             self.assertNotIn(owner, required, name)

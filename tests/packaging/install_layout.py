@@ -92,7 +92,7 @@ class InstallLayout(unittest.TestCase):
         # Every chosen Hunspell dictionary that the system has is converted,
         # and installed as built, in the engine's format.
         hunspell = self.cache["KESTRUNE_HUNSPELL_DIR"]
-        present = [name.replace("_", "-") for name in self.cache["KESTRUNE_SPELL_LANGUAGES"].split(";")
+        present = [name for name in self.cache["KESTRUNE_SPELL_LANGUAGES"].split(";")
                    if os.path.isfile(os.path.join(hunspell, name + ".dic"))
                    and os.path.isfile(os.path.join(hunspell, name + ".aff"))]
         self.assertEqual(ps.spelling_dictionaries(self.cache), present)
