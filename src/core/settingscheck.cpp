@@ -58,7 +58,7 @@ std::string switchFinding(const char *key, const std::u16string &value, bool def
            "; the client uses " + switchText(def);
 }
 
-// What the engine shows for each, as seen on the engines of the releases.
+// What the engine shows for each, as Debian 12's engine was seen to.
 std::string urlFinding(const char *key, const std::u16string &value)
 {
     const std::string written = key + ("=" + asciiText(value));

@@ -63,7 +63,7 @@ bool validPort(std::u16string_view port)
     return true;
 }
 
-// The part after "http:" or "https:": slashes of either kind, then
+// What follows "http:" or "https:": slashes of either kind, then
 // [user[:password]@]host[:port], then a path, query or fragment.
 bool validWebAuthority(std::u16string_view rest)
 {
