@@ -1,31 +1,18 @@
 #include "urltext.h"
 
-namespace
-{
-bool isC0ControlOrSpace(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-bool isTabOrNewline(QChar c)
-{
-    return c == u'\t' || c == u'\n' || c == u'\r';
-}
-} // namespace
+#include "core/startaddress.h"
+
+#include <QStringView>
+
+#include <cstddef>
+#include <string>
 
 QString urlText(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isC0ControlOrSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && isC0ControlOrSpace(text.at(end - 1)))
-        --end;
-    QString cleaned;
-    cleaned.reserve(end - begin);
-    for (qsizetype i = begin; i < end; ++i)
-        if (!isTabOrNewline(text.at(i)))
-            cleaned.append(text.at(i));
-    return cleaned;
+    const QStringView view(text);
+    const std::u16string cleaned =
+        urlTextOf(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
+    return QString::fromUtf16(cleaned.data(), static_cast<qsizetype>(cleaned.size()));
 }
 
 QUrl exactUrl(const QString &text)

@@ -25,9 +25,13 @@ constexpr bool EnableDownloadsDefault = false;
 constexpr bool EnableNotificationsDefault = false;
 
 // What kestrune-settings says of itself.
-constexpr char ToolUsage[] = "usage: kestrune-settings [SETTINGS-FILE]\n"
-                             "Prints the settings the client would use, from the settings.ini "
-                             "beside\nthis program or from SETTINGS-FILE, as one line of JSON.\n";
+constexpr char ToolUsage[] =
+    "usage: kestrune-settings [--check] [SETTINGS-FILE]\n"
+    "Prints the settings the client would use, from the settings.ini beside\n"
+    "this program or from SETTINGS-FILE, as one line of JSON.\n"
+    "--check: prints instead a line for each setting that the client would not\n"
+    "read as written, and what it does instead; exit code 0 when there is none,\n"
+    "1 otherwise.\n";
 
 // One of the texts above for the Win32 API's wide characters (all are ASCII).
 inline std::wstring wide(const char *ascii)

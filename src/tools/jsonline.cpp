@@ -1,23 +1,17 @@
 #include "jsonline.h"
 
+#include "core/asciitext.h"
+
 namespace
 {
 
 void appendString(std::string &out, std::u16string_view text)
 {
-    static const char hex[] = "0123456789abcdef";
     out += '"';
     for (const char16_t c : text) {
-        if (c == u'"' || c == u'\\') {
+        if (c == u'"' || c == u'\\')
             out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += hex[(c >> shift) & 0xF];
-        }
+        appendAscii(out, c);
     }
     out += '"';
 }

@@ -1,15 +1,19 @@
 // kestrune-settings on Windows: the settings that the client beside it would
 // use, read through the system's profile reader as the client reads them, as
-// one line of JSON. Needs no Qt, so it runs from any copy of the client's
-// folder, with or without the Qt libraries.
+// one line of JSON; with --check, what the client would not read as written.
+// Needs no Qt, so it runs from any copy of the client's folder, with or
+// without the Qt libraries.
+#include "core/settingscheck.h"
 #include "core/settingskeys.h"
 #include "jsonline.h"
+#include "win/filecontent.h"
 #include "win/inifile.h"
 #include "win/settingspath.h"
 #include "win/windowsapi.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,15 +36,10 @@ std::u16string utf16(const std::wstring &text)
 {
     return std::u16string(text.begin(), text.end());
 }
-} // namespace
 
-int wmain(int argc, wchar_t *argv[])
+int printSettings(const std::wstring &path)
 {
-    if (argc > 2 || (argc == 2 && argv[1][0] == L'-')) {
-        std::fputs(settingskeys::ToolUsage, stderr);
-        return 2;
-    }
-    const win::IniFile file(argc == 2 ? fullPath(argv[1]) : win::settingsPath());
+    const win::IniFile file(path);
     using settingskeys::wide;
     const std::wstring section = wide(settingskeys::Section);
     // Every value the client reads, in the order it reads them.
@@ -55,5 +54,33 @@ int wmain(int argc, wchar_t *argv[])
     readSwitch(settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     readSwitch(settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault);
     std::puts(json.text().c_str());
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return 0;
+}
+
+// shownName names the file in the findings, as the user gave it.
+int checkSettings(const std::wstring &path, const std::wstring &shownName)
+{
+    std::string bytes;
+    const SettingsFileState state = win::readFileContent(path, bytes);
+    const std::vector<std::string> findings = settingsFindings(utf16(shownName), state, bytes);
+    for (const std::string &finding : findings)
+        std::puts(finding.c_str());
+    return findings.empty() ? 0 : 1;
+}
+} // namespace
+
+int wmain(int argc, wchar_t *argv[])
+{
+    std::vector<std::wstring> arguments(argv + 1, argv + argc);
+    const bool check = !arguments.empty() && arguments.front() == L"--check";
+    if (check)
+        arguments.erase(arguments.begin());
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments.front().rfind(L'-', 0) == 0)) {
+        std::fputs(settingskeys::ToolUsage, stderr);
+        return 2;
+    }
+    const std::wstring given = arguments.empty() ? win::settingsPath() : arguments.front();
+    const std::wstring path = arguments.empty() ? given : fullPath(given);
+    const int status = check ? checkSettings(path, given) : printSettings(path);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status : 1;
 }

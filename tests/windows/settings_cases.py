@@ -63,3 +63,50 @@ def write_case(folder, content):
         with open(path, "wb") as f:
             f.write(content)
     return path
+
+
+def check_cases():
+    """(name, file bytes as for cases(), exit code of --check, its lines with
+    {file} for the path given)."""
+    return [
+        ("every key as the client reads it",
+         b"; Kestrune settings\r\n[Browser]\r\n;DefaultURL=https://commented.test/\r\n"
+         b"DefaultURL=https://a.test:8443/start?x=1\r\nEnableRightClick=1\r\nEnableDownloads=$1F\r\n"
+         b"EnableNotifications=-1\r\n", 0, []),
+        ("names in other case are the same names",
+         utf16("[browser]\r\nENABLERIGHTCLICK=0\r\nEnableRightclick=1\r\ndefaulturl='http://[::1]/'\r\n"),
+         1, ["{file}:3: EnableRightClick again; the client uses the first, on line 2, and ignores this one"]),
+        ("switches that are no integers, keys that are none, a line without =",
+         b"[Browser]\nEnableRightClick=yes\n\nEnableDownloads=1.0\nEnableNotifications=\n"
+         b"EnableRightClik=1\nEnableRightClick 1\n",
+         1, ["{file}:2: EnableRightClick=yes is not a 32-bit integer; the client uses 0 (off)",
+             "{file}:4: EnableDownloads=1.0 is not a 32-bit integer; the client uses 0 (off)",
+             "{file}:5: EnableNotifications is empty; the client uses 0 (off)",
+             "{file}:6: EnableRightClik is not a setting; the client ignores it",
+             "{file}:7: EnableRightClick 1 has no \"=\"; the client ignores the line"]),
+        ("out of 32 bits", b"[Browser]\nEnableDownloads=2147483648\n",
+         1, ["{file}:2: EnableDownloads=2147483648 is not a 32-bit integer; the client uses 0 (off)"]),
+        ("a second [Browser], another section, a key in none",
+         b"DefaultURL=https://none.test/\r\r[Browser]\r\n[Other]\nEnableDownloads=1\n[ BROWSER ]\nEnableRightClick=1\n",
+         1, ["{file}:1: DefaultURL=https://none.test/ is in no section; the client reads only [Browser]",
+             "{file}:4: [Other] is not read; the client reads only [Browser]",
+             "{file}:6: [ BROWSER ] again; the client reads only the first [Browser], on line 3, "
+             "and ignores this one"]),
+        ("a start URL without a scheme", b"[Browser]\nDefaultURL=127.0.0.1/start\n",
+         1, ["{file}:2: DefaultURL=127.0.0.1/start is not a full URL (no scheme, such as https://); "
+             "the client shows an empty page"]),
+        ("a start URL of another scheme", b"[Browser]\nDefaultURL=\"file:///etc/hostname\"\n",
+         1, ["{file}:2: DefaultURL=file:///etc/hostname is not an http or https URL; instead of a web "
+             "site the client shows a local file (file:), the data itself (data:) or an empty page"]),
+        ("a start URL with a space in its host", b"[Browser]\nDefaultURL=http://a b/\n",
+         1, ["{file}:2: DefaultURL=http://a b/ is not a valid URL (its host or port); the client shows "
+             "an empty page or the engine's error page"]),
+        ("an empty start URL, non-ASCII shown escaped",
+         b"\xef\xbb\xbf[Browser]\nDefaultURL=\nEnableRightClick=\xc3\xa9\n",
+         1, ["{file}:2: DefaultURL is empty; the client shows an empty page",
+             "{file}:3: EnableRightClick=\\u00e9 is not a 32-bit integer; the client uses 0 (off)"]),
+        ("a start URL cut", b"[Browser]\nDefaultURL=" + LONG_URL.encode() + b"\n",
+         1, ["{file}:2: DefaultURL is 3000 characters long; the client uses only the first 2047"]),
+        ("no settings.ini", None, 1, ["{file}: no such file; the client uses the defaults"]),
+        ("a folder named settings.ini", "folder", 1, ["{file}: is a folder; the client uses the defaults"]),
+    ]

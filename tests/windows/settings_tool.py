@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """kestrune-settings, the Linux build: what it prints for each settings file of
-the shared table, for the settings.ini beside it, for a relative path, and
+the shared tables (with and without --check), for the settings.ini beside it, for a relative path, and
 that it prints every value the client reads (the variables of settings.h).
 
     settings_tool.py --tool PATH --settings-header src/settings/settings.h --service-host HOST
@@ -51,6 +51,12 @@ def main():
             results.check("exit code 0, nothing on stderr: " + name,
                           done.returncode == 0 and not done.stderr, repr(done))
             results.expect_json(name, done.stdout, expected, keys)
+        for i, (name, content, code, lines) in enumerate(settings_cases.check_cases()):
+            folder = os.path.join(work, "check%d" % i)
+            os.mkdir(folder)
+            path = settings_cases.write_case(folder, content)
+            results.expect_findings("--check: " + name, run(args.tool, ["--check", path]), code,
+                                    lines, path)
 
         # Beside the tool, as an installed copy finds it, whatever the working directory.
         beside = os.path.join(work, "installed")
@@ -75,7 +81,12 @@ def main():
                             run(tool, ["settings.ini"], cwd=elsewhere).stdout,
                             {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                              "EnableDownloads": False, "EnableNotifications": False})
-        for bad in (["a", "b"], ["--help"]):
+        with open(os.path.join(beside, "settings.ini"), "wb") as f:
+            f.write(b"[Browser]\nEnableDownloads=yes\n")
+        results.expect_findings("--check of the settings.ini beside the tool", run(tool, ["--check"], cwd=elsewhere), 1,
+                                ["{file}:2: EnableDownloads=yes is not a 32-bit integer; the client uses 0 (off)"],
+                                os.path.join(beside, "settings.ini"))
+        for bad in (["a", "b"], ["--help"], ["--check", "a", "b"], ["--check", "--check"]):
             done = run(tool, bad, cwd=elsewhere)
             results.check("usage error for %r: exit code 2, usage on stderr, nothing on stdout" % bad,
                           done.returncode == 2 and b"usage" in done.stderr and not done.stdout,

@@ -42,6 +42,14 @@ class Results:
             problems.append("keys %r, expected %r" % (order, keys))
         self.check(name, not problems, "\n".join(problems))
 
+    def expect_findings(self, name, done, code, lines, path):
+        """--check's exit code and lines, {file} in them standing for path."""
+        expected = [l.replace("{file}", path) for l in lines]
+        got = done.stdout.decode("ascii", errors="replace").splitlines()
+        self.check(name, done.returncode == code and got == expected and not done.stderr,
+                   "exit code %d, expected %d\ngot      %r\nexpected %r\nstderr %r"
+                   % (done.returncode, code, got, expected, done.stderr))
+
     def close(self):
         print("%d passed, %d failed" % (self.passed, self.failed))
         return 0 if self.failed == 0 and self.passed > 0 else 1

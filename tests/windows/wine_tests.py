@@ -8,8 +8,9 @@ script, compiled with MinGW-w64 (warnings as errors) and run under Wine:
    system's error texts, the resources), from another working directory;
 3. cmd's "start /min", "start /max" and a plain "start" read back by the
    started program;
-4. the Windows kestrune-settings against the table the Linux build is held
-   to, against the Linux build itself, beside itself and on a relative path.
+4. the Windows kestrune-settings against the tables the Linux build is held
+   to (with and without --check), against the Linux build itself, beside
+   itself and on a relative path.
 
 Wine runs headless in a private prefix (a temporary folder) with its null
 display driver, which gives real windows and window procedures without an X
@@ -173,6 +174,14 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                       linux.stdout.splitlines() == done.stdout.splitlines(),
                       "linux:   %r\nwindows: %r" % (linux.stdout, done.stdout))
 
+    for i, (name, content, code, lines) in enumerate(settings_cases.check_cases()):
+        folder = os.path.join(work, "check%d" % i)
+        os.mkdir(folder)
+        path = settings_cases.write_case(folder, content)
+        results.expect_findings("windows kestrune-settings --check: " + name,
+                                wine.run([exe, "--check", windows_path(path)], cwd=folder), code,
+                                lines, windows_path(path))
+
     beside = os.path.join(work, "installed")
     os.mkdir(beside)
     copy = os.path.join(beside, "kestrune-settings.exe")
@@ -191,9 +200,16 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                          "EnableDownloads": False, "EnableNotifications": False})
-    done = wine.run([windows_path(copy), "a", "b"], cwd=elsewhere)
-    results.check("windows kestrune-settings: usage error, exit code 2",
-                  done.returncode == 2 and b"usage" in done.stderr and not done.stdout, repr(done))
+    with open(os.path.join(beside, "settings.ini"), "wb") as f:
+        f.write(b"[Browser]\r\nEnableDownloads=yes\r\n")
+    results.expect_findings("windows kestrune-settings --check of the settings.ini beside it",
+                            wine.run([windows_path(copy), "--check"], cwd=elsewhere), 1,
+                            ["{file}:2: EnableDownloads=yes is not a 32-bit integer; the client uses 0 (off)"],
+                            windows_path(os.path.join(beside, "settings.ini")))
+    for bad in (["a", "b"], ["--check", "a", "b"]):
+        done = wine.run([windows_path(copy), *bad], cwd=elsewhere)
+        results.check("windows kestrune-settings: usage error for %r, exit code 2" % bad,
+                      done.returncode == 2 and b"usage" in done.stderr and not done.stdout, repr(done))
 
 
 def main():

@@ -1,0 +1,168 @@
+#include "settingscheck.h"
+
+#include "asciitext.h"
+#include "profilelines.h"
+#include "settingskeys.h"
+#include "startaddress.h"
+#include "strtointdefcore.h"
+
+#include <iterator>
+#include <optional>
+
+namespace
+{
+struct KnownKey {
+    const char *name;
+    std::optional<bool> switchDefault; // none for the start URL
+};
+
+const KnownKey Keys[] = {
+    {settingskeys::DefaultURL, std::nullopt},
+    {settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault},
+    {settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault},
+    {settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault},
+};
+
+std::u16string utf16(std::string_view ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+const KnownKey *knownKey(std::u16string_view name)
+{
+    for (const KnownKey &key : Keys)
+        if (sameProfileName(name, utf16(key.name)))
+            return &key;
+    return nullptr;
+}
+
+// The reader takes ";k=v" for the key ";k", which no setting is: the usual
+// way of leaving a line out, as the packaged example does.
+bool isComment(const ProfileLine &line)
+{
+    return line.text.front() == u';';
+}
+
+std::string switchText(bool on)
+{
+    return on ? "1 (on)" : "0 (off)";
+}
+
+std::string switchFinding(const char *key, const std::u16string &value, bool def)
+{
+    // A value read as written gives the same integer whatever the default.
+    if (StrToIntDef(value, 0) == StrToIntDef(value, 1))
+        return std::string();
+    return (value.empty() ? key + std::string(" is empty")
+                          : key + ("=" + asciiText(value)) + " is not a 32-bit integer") +
+           "; the client uses " + switchText(def);
+}
+
+// What the engine shows for each, as Debian 12's engine was seen to.
+std::string urlFinding(const char *key, const std::u16string &value)
+{
+    const std::string written = key + ("=" + asciiText(value));
+    const std::string emptyPage = "; the client shows an empty page";
+    switch (startAddressOf(urlTextOf(value))) {
+    case StartAddress::Web:
+        return std::string();
+    case StartAddress::Empty:
+        return key + std::string(" is empty") + emptyPage;
+    case StartAddress::NoScheme:
+        return written + " is not a full URL (no scheme, such as https://)" + emptyPage;
+    case StartAddress::BadWebUrl:
+        return written +
+               " is not a valid URL (its host or port); the client shows an empty page or the "
+               "engine's error page";
+    case StartAddress::OtherScheme:
+        return written +
+               " is not an http or https URL; instead of a web site the client shows a local file "
+               "(file:), the data itself (data:) or an empty page";
+    }
+    return std::string();
+}
+
+std::string valueFinding(const KnownKey &key, const ProfileLine &line)
+{
+    const std::size_t maxLength = 2047; // the profile reader's buffer, its NUL aside
+    if (line.value.size() > maxLength)
+        return std::string(key.name) + " is " + std::to_string(line.value.size()) +
+               " characters long; the client uses only the first " + std::to_string(maxLength);
+    return key.switchDefault ? switchFinding(key.name, line.value, *key.switchDefault)
+                             : urlFinding(key.name, line.value);
+}
+} // namespace
+
+std::vector<std::string> settingsFindings(std::u16string_view fileName, SettingsFileState state,
+                                          std::string_view bytes)
+{
+    const std::string file = asciiText(fileName);
+    const std::string defaults = "; the client uses the defaults";
+    switch (state) {
+    case SettingsFileState::Read:
+        break;
+    case SettingsFileState::Missing:
+        return {file + ": no such file" + defaults};
+    case SettingsFileState::Folder:
+        return {file + ": is a folder" + defaults};
+    case SettingsFileState::Unreadable:
+        return {file + ": cannot be read" + defaults};
+    }
+
+    const std::u16string browser = utf16(settingskeys::Section);
+    const std::string section = "[" + std::string(settingskeys::Section) + "]";
+    std::vector<std::string> findings;
+    const auto add = [&](const ProfileLine &line, const std::string &text) {
+        findings.push_back(file + ":" + std::to_string(line.number) + ": " + text);
+    };
+
+    enum class Where { NoSection, Browser, Other, Beyond };
+    Where where = Where::NoSection;
+    int browserLine = 0;
+    int seenLines[std::size(Keys)] = {};
+    for (const ProfileLine &line : profileLines(bytes)) {
+        if (isComment(line))
+            continue;
+        const std::string text = asciiText(line.text);
+        if (line.kind == ProfileLine::Kind::Section) {
+            if (!sameProfileName(line.name, browser)) {
+                where = where == Where::Browser || where == Where::Beyond ? Where::Beyond
+                                                                          : Where::Other;
+                add(line, text + " is not read; the client reads only " + section);
+            } else if (browserLine != 0) {
+                where = Where::Beyond;
+                add(line, text + " again; the client reads only the first " + section +
+                              ", on line " + std::to_string(browserLine) +
+                              ", and ignores this one");
+            } else {
+                where = Where::Browser;
+                browserLine = line.number;
+            }
+            continue;
+        }
+        if (where == Where::NoSection && line.kind == ProfileLine::Kind::Entry)
+            add(line, text + " is in no section; the client reads only " + section);
+        if (where != Where::Browser)
+            continue;
+        if (line.kind == ProfileLine::Kind::Other) {
+            add(line, text + " has no \"=\"; the client ignores the line");
+            continue;
+        }
+        const KnownKey *key = knownKey(line.name);
+        if (!key) {
+            add(line, asciiText(line.name) + " is not a setting; the client ignores it");
+            continue;
+        }
+        int &seen = seenLines[key - Keys];
+        if (seen != 0) {
+            add(line, std::string(key->name) + " again; the client uses the first, on line " +
+                          std::to_string(seen) + ", and ignores this one");
+            continue;
+        }
+        seen = line.number;
+        const std::string finding = valueFinding(*key, line);
+        if (!finding.empty())
+            add(line, finding);
+    }
+    return findings;
+}
