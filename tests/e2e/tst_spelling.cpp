@@ -104,7 +104,17 @@ struct Fixture : PrivateRun {
         if (!focused)
             return false;
         xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-        return waitUntil([&] { return lastText("/typed") == text; }, 5000);
+        return waitUntil([&] { return heardText("/typed", text); }, 5000);
+    }
+
+    // Whether a request for path gave text. The page's reports travel on
+    // connections of their own and may come in another order than sent.
+    bool heardText(const QByteArray &path, const QString &text) const
+    {
+        for (const SeenRequest &r : server.requestsFor(path))
+            if (QUrl::fromPercentEncoding(r.query()) == text)
+                return true;
+        return false;
     }
 
     // The field's text as the last request for path gave it.
@@ -198,7 +208,7 @@ void TestSpelling::misspeltWordIsMarkedAndCorrected()
     QVERIFY(waitUntil([&] { return darkPixels(grabScreen(below)) == 0; }, 5000));
     const QString expected = correct + u' ' + afterMenu + u' ';
     // The page hears of a replacement as of any change.
-    QVERIFY2(waitUntil([&] { return f.lastText("/typed") == expected; }, 5000),
+    QVERIFY2(waitUntil([&] { return f.heardText("/typed", expected); }, 5000),
              qPrintable(f.lastText("/typed")));
     QCOMPARE(f.reported(), expected);
 
