@@ -11,8 +11,8 @@
 #                              copyright
 #   etc/kestrune/settings.ini  the example settings (/etc/kestrune for /usr)
 #
-# The client reads settings.ini beside its real executable, which the link
-# there leads to the file below etc. On Windows the client stays one folder
+# The client reads settings.ini beside its real executable: the link there
+# leads to the file below etc. On Windows the client stays one folder
 # holding kestrune.exe and settings.ini (docs/windows.md). Both honour DESTDIR.
 #
 #   cmake --install build/release                    # as root: this machine
@@ -158,13 +158,13 @@ set(KESTRUNE_PACKAGE_CONTACT "Kestrune maintainers <maintainers@kestrune.invalid
 set(CPACK_PACKAGE_CONTACT "${KESTRUNE_PACKAGE_CONTACT}")
 
 set(CPACK_GENERATOR "DEB")
-# Staging through DESTDIR keeps the absolute desktop destinations inside the
-# package tree, never the packaging machine's own /usr.
+# Staging through DESTDIR keeps /etc/kestrune inside the package tree, never
+# the packaging machine's own /etc.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CPACK_INSTALL_PREFIX}")
-# A Debian revision: the package's files are this project's own, but
-# changelog.Debian.gz is the name for a package that has one.
+# A Debian revision (1.0.0.0-1): a version without one marks a native
+# package, whose changelog lintian wants as changelog.gz.
 set(CPACK_DEBIAN_PACKAGE_RELEASE "1")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
