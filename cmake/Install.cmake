@@ -1,19 +1,31 @@
 # Install layout and packages.
 #
-# The client reads settings.ini from the folder of its own executable, so it is
-# installed as one self-contained folder, /opt/kestrune by default, holding the
-# executable, an example settings.ini and the spelling dictionaries
-# (qtwebengine_dictionaries/). What the desktop looks for in fixed
-# places (a link on the PATH, the menu entry, icons, AppStream data) goes below
-# KESTRUNE_DESKTOP_PREFIX, /usr by default. Both honour DESTDIR.
+# On Linux the layout is Debian's, below CMAKE_INSTALL_PREFIX (/usr/local
+# unless configured otherwise; the package's is /usr):
+#
+#   lib/kestrune/              the executable, kestrune-settings, the spelling
+#                              dictionaries (qtwebengine_dictionaries/) and the
+#                              link settings.ini -> the configuration file
+#   bin/kestrune, bin/kestrune-settings   links to lib/kestrune/
+#   share/                     menu entry, icons, AppStream data, manual pages,
+#                              copyright
+#   etc/kestrune/settings.ini  the example settings (/etc/kestrune for /usr)
+#
+# The client reads settings.ini beside its real executable: the link there
+# leads to the file below etc. On Windows the client stays one folder
+# holding kestrune.exe and settings.ini (docs/windows.md). Both honour DESTDIR.
 #
 #   cmake --install build/release                    # as root: this machine
 #   DESTDIR=/tmp/stage cmake --install build/release # a staging tree
 #   scripts/package                                  # the .deb, through CPack
 
-if(UNIX AND NOT APPLE AND CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
-    set(CMAKE_INSTALL_PREFIX "/opt/kestrune" CACHE PATH
-        "Folder that receives the client's executable and its settings.ini" FORCE)
+# A build folder configured when /opt/kestrune was this project's default
+# prefix holds it in its cache, with the description it had then: such a
+# folder takes CMake's default too. A prefix chosen by hand is left alone.
+get_property(_kestrune_prefix_doc CACHE CMAKE_INSTALL_PREFIX PROPERTY HELPSTRING)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/opt/kestrune" AND _kestrune_prefix_doc STREQUAL
+        "Folder that receives the client's executable and its settings.ini")
+    set(CMAKE_INSTALL_PREFIX "/usr/local" CACHE PATH "Install path prefix, prepended onto install directories." FORCE)
 endif()
 
 set(_kestrune_packaging "${PROJECT_SOURCE_DIR}/packaging")
@@ -23,105 +35,103 @@ set(_kestrune_resources "${PROJECT_SOURCE_DIR}/src/resources")
 configure_file("${_kestrune_packaging}/settings.ini.in"
     "${PROJECT_BINARY_DIR}/packaging/settings.ini" @ONLY NEWLINE_STYLE UNIX)
 
-if(WIN32)
-    # Icon, version resource and manifest are compiled into the executable;
-    # Qt's own files are put beside it by windeployqt (docs/windows.md).
-    enable_language(RC)
-    target_sources(kestrune PRIVATE
-        "${_kestrune_resources}/kestrune.rc"
-        "${_kestrune_resources}/kestrune.manifest")
+if(WIN32 OR APPLE)
+    if(WIN32)
+        # Icon, version resource and manifest are compiled into the executable;
+        # Qt's own files are put beside it by windeployqt (docs/windows.md).
+        enable_language(RC)
+        target_sources(kestrune PRIVATE
+            "${_kestrune_resources}/kestrune.rc"
+            "${_kestrune_resources}/kestrune.manifest")
+    endif()
+    install(TARGETS kestrune kestrune-settings RUNTIME DESTINATION .)
+    if(KESTRUNE_SPELL_DICTIONARY_FILES)
+        install(FILES ${KESTRUNE_SPELL_DICTIONARY_FILES} DESTINATION qtwebengine_dictionaries)
+    endif()
+    # Beside the executable (cmake/InstallSteps.cmake).
+    install(CODE "
+        include(\"${PROJECT_SOURCE_DIR}/cmake/InstallSteps.cmake\")
+        kestrune_install_settings(\"${PROJECT_BINARY_DIR}/packaging/settings.ini\"
+            \"\${CMAKE_INSTALL_PREFIX}\")
+    ")
+    return()
 endif()
 
-set(KESTRUNE_DESKTOP_PREFIX "/usr" CACHE PATH
-    "Prefix of the PATH link, menu entry, icons and AppStream data (absolute)")
 set(KESTRUNE_APPSTREAM_ID "com.kestrune.Kestrune")
-set(_kestrune_share "${KESTRUNE_DESKTOP_PREFIX}/share")
+# Relative to the prefix, so that `cmake --install --prefix` moves them all.
+set(_kestrune_lib "lib/kestrune")
 set(_kestrune_icon_sizes 16 32 48 72)
+set(_kestrune_man_pages kestrune.1 kestrune-settings.1)
 
-# Runs first. mkdir() applies the umask, so under a strict one the folders that
-# installing creates would be private, and so would a package's (CPack makes
-# the staged prefix itself). Folders get the usual modes: all of them inside a
-# DESTDIR tree, only those it creates on a live system.
-set(_kestrune_folders "\${CMAKE_INSTALL_PREFIX}")
+# The manual pages, with this build's version and service, compressed as
+# Debian has them (gzip -9n: no name, no time in the header).
+find_program(KESTRUNE_GZIP gzip REQUIRED)
+set(_kestrune_man_files)
+foreach(page ${_kestrune_man_pages})
+    set(plain "${PROJECT_BINARY_DIR}/packaging/man/${page}")
+    configure_file("${PROJECT_SOURCE_DIR}/docs/man/${page}.in" "${plain}" @ONLY NEWLINE_STYLE UNIX)
+    add_custom_command(OUTPUT "${plain}.gz"
+        COMMAND sh -c "\"$1\" -9n -c \"$2\" > \"$3\"" sh "${KESTRUNE_GZIP}" "${plain}" "${plain}.gz"
+        DEPENDS "${plain}"
+        COMMENT "Compressing the manual page ${page}"
+        VERBATIM)
+    list(APPEND _kestrune_man_files "${plain}.gz")
+endforeach()
+add_custom_target(manpages ALL DEPENDS ${_kestrune_man_files})
+
+# Runs first: the folders with the usual modes (cmake/InstallSteps.cmake).
+set(_kestrune_folders "${_kestrune_lib}" bin share/applications share/metainfo
+    share/icons/hicolor/scalable/apps share/man/man1 share/doc/kestrune)
 if(KESTRUNE_SPELL_DICTIONARY_FILES)
-    list(APPEND _kestrune_folders "\${CMAKE_INSTALL_PREFIX}/qtwebengine_dictionaries")
+    list(APPEND _kestrune_folders "${_kestrune_lib}/qtwebengine_dictionaries")
 endif()
-if(NOT WIN32 AND NOT APPLE)
-    list(APPEND _kestrune_folders
-        "${KESTRUNE_DESKTOP_PREFIX}/bin"
-        "${_kestrune_share}/applications"
-        "${_kestrune_share}/metainfo"
-        "${_kestrune_share}/icons/hicolor/scalable/apps")
-    foreach(size ${_kestrune_icon_sizes})
-        list(APPEND _kestrune_folders "${_kestrune_share}/icons/hicolor/${size}x${size}/apps")
-    endforeach()
-endif()
+foreach(size ${_kestrune_icon_sizes})
+    list(APPEND _kestrune_folders "share/icons/hicolor/${size}x${size}/apps")
+endforeach()
 install(CODE "
-    function(_kestrune_make_directory root dir)
-        if(dir STREQUAL \"\" OR dir STREQUAL \"/\")
-            return()
-        endif()
-        get_filename_component(parent \"\${dir}\" DIRECTORY)
-        if(NOT parent STREQUAL dir)
-            _kestrune_make_directory(\"\${root}\" \"\${parent}\")
-        endif()
-        if(NOT root STREQUAL \"\" OR NOT IS_DIRECTORY \"\${dir}\")
-            file(MAKE_DIRECTORY \"\${root}\${dir}\")
-            file(CHMOD \"\${root}\${dir}\" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-                GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-        endif()
-    endfunction()
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallSteps.cmake\")
+    kestrune_config_folder(\"\${CMAKE_INSTALL_PREFIX}\" _kestrune_config)
     foreach(dir ${_kestrune_folders})
-        _kestrune_make_directory(\"\$ENV{DESTDIR}\" \"\${dir}\")
+        kestrune_make_folder(\"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
     endforeach()
+    kestrune_make_folder(\"\${_kestrune_config}\")
 ")
 
-install(TARGETS kestrune RUNTIME DESTINATION .)
-# Beside the client, so that it finds the same settings.ini.
-install(TARGETS kestrune-settings RUNTIME DESTINATION .)
+install(TARGETS kestrune kestrune-settings RUNTIME DESTINATION "${_kestrune_lib}")
 # The spelling dictionaries (cmake/SpellDictionaries.cmake), where the engine
 # looks for them: beside the executable.
 if(KESTRUNE_SPELL_DICTIONARY_FILES)
-    install(FILES ${KESTRUNE_SPELL_DICTIONARY_FILES} DESTINATION qtwebengine_dictionaries)
-endif()
-
-# Installing over an installed client keeps the administrator's settings; a
-# package is staged in an empty tree, so it always carries the example.
-install(CODE "set(_kestrune_settings \"${PROJECT_BINARY_DIR}/packaging/settings.ini\")")
-install(CODE [[
-    if(EXISTS "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/settings.ini")
-        message(STATUS "Kept: $ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/settings.ini")
-    else()
-        file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}" TYPE FILE
-            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-            FILES "${_kestrune_settings}")
-    endif()
-]])
-
-if(WIN32 OR APPLE)
-    return()
+    install(FILES ${KESTRUNE_SPELL_DICTIONARY_FILES}
+        DESTINATION "${_kestrune_lib}/qtwebengine_dictionaries")
 endif()
 
 foreach(size ${_kestrune_icon_sizes})
     install(FILES "${_kestrune_resources}/icon-${size}.png"
-        DESTINATION "${_kestrune_share}/icons/hicolor/${size}x${size}/apps"
-        RENAME kestrune.png)
+        DESTINATION "share/icons/hicolor/${size}x${size}/apps" RENAME kestrune.png)
 endforeach()
-install(FILES "${_kestrune_packaging}/kestrune.svg"
-    DESTINATION "${_kestrune_share}/icons/hicolor/scalable/apps")
-install(FILES "${_kestrune_packaging}/${KESTRUNE_APPSTREAM_ID}.metainfo.xml"
-    DESTINATION "${_kestrune_share}/metainfo")
+install(FILES "${_kestrune_packaging}/kestrune.svg" DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES "${_kestrune_packaging}/${KESTRUNE_APPSTREAM_ID}.metainfo.xml" DESTINATION share/metainfo)
+install(FILES ${_kestrune_man_files} DESTINATION share/man/man1)
+install(FILES "${_kestrune_packaging}/copyright" DESTINATION share/doc/kestrune)
 
-# The menu entry's command and the PATH link name the executable where it is
-# really installed, which `cmake --install --prefix` may change after
-# configuring: both are made at install time, from the prefix in force then.
+# The settings file goes below etc, kept where it is installed already. The
+# menu entry's command and the links name the files where they are really
+# installed, which `cmake --install --prefix` may change after configuring:
+# all are made at install time, from the prefix in force then.
 install(CODE "
-    set(_kestrune_desktop_prefix \"${KESTRUNE_DESKTOP_PREFIX}\")
+    set(_kestrune_settings \"${PROJECT_BINARY_DIR}/packaging/settings.ini\")
     set(_kestrune_desktop_in \"${_kestrune_packaging}/kestrune.desktop.in\")
+    set(_kestrune_lib \"\${CMAKE_INSTALL_PREFIX}/${_kestrune_lib}\")
 ")
 install(CODE [[
-    set(KESTRUNE_EXECUTABLE "${CMAKE_INSTALL_PREFIX}/kestrune")
-    set(_kestrune_entry "${_kestrune_desktop_prefix}/share/applications/kestrune.desktop")
+    kestrune_install_settings("${_kestrune_settings}" "${_kestrune_config}")
+    kestrune_link("${_kestrune_config}/settings.ini" "${_kestrune_lib}/settings.ini")
+    foreach(program kestrune kestrune-settings)
+        kestrune_link("${_kestrune_lib}/${program}" "${CMAKE_INSTALL_PREFIX}/bin/${program}")
+    endforeach()
+
+    set(KESTRUNE_EXECUTABLE "${CMAKE_INSTALL_PREFIX}/bin/kestrune")
+    set(_kestrune_entry "${CMAKE_INSTALL_PREFIX}/share/applications/kestrune.desktop")
     message(STATUS "Installing: $ENV{DESTDIR}${_kestrune_entry}")
     file(READ "${_kestrune_desktop_in}" _kestrune_text)
     string(CONFIGURE "${_kestrune_text}" _kestrune_text @ONLY)
@@ -129,15 +139,6 @@ install(CODE [[
     file(CHMOD "$ENV{DESTDIR}${_kestrune_entry}"
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_kestrune_entry}")
-
-    # Relative, so that the link also works in a tree that is not mounted at /
-    # (a DESTDIR, a chroot, dpkg --root); the client follows it to its real
-    # folder because it asks the kernel for its own path (/proc/self/exe).
-    set(_kestrune_link "${_kestrune_desktop_prefix}/bin/kestrune")
-    file(RELATIVE_PATH _kestrune_target "${_kestrune_desktop_prefix}/bin" "${KESTRUNE_EXECUTABLE}")
-    message(STATUS "Installing: $ENV{DESTDIR}${_kestrune_link} -> ${_kestrune_target}")
-    file(CREATE_LINK "${_kestrune_target}" "$ENV{DESTDIR}${_kestrune_link}" SYMBOLIC)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_kestrune_link}")
 ]])
 
 # --- Debian package --------------------------------------------------------
@@ -149,7 +150,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for the Kestrune web servi
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Kestrune shows the Kestrune web service in a window of its own: a branded,\n"
     "borderless window with an embedded Chromium (Qt WebEngine) browser. The\n"
-    "start page and the right-click switch are set in /opt/kestrune/settings.ini.\n"
+    "start page and the browser's switches are set in /etc/kestrune/settings.ini.\n"
     "Nothing is kept between runs: cookies, cache and web storage end with the\n"
     "process.")
 set(KESTRUNE_PACKAGE_CONTACT "Kestrune maintainers <maintainers@kestrune.invalid>" CACHE STRING
@@ -157,11 +158,14 @@ set(KESTRUNE_PACKAGE_CONTACT "Kestrune maintainers <maintainers@kestrune.invalid
 set(CPACK_PACKAGE_CONTACT "${KESTRUNE_PACKAGE_CONTACT}")
 
 set(CPACK_GENERATOR "DEB")
-# Staging through DESTDIR keeps the absolute desktop destinations inside the
-# package tree, never the packaging machine's own /usr.
+# Staging through DESTDIR keeps /etc/kestrune inside the package tree, never
+# the packaging machine's own /etc.
 set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX "/opt/kestrune")
+set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CPACK_INSTALL_PREFIX}")
+# A Debian revision (1.0.0.0-1): a version without one marks a native
+# package, whose changelog lintian wants as changelog.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE "1")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "net")
@@ -175,11 +179,15 @@ foreach(package ${KESTRUNE_SPELL_PACKAGES})
 endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# dpkg treats only files under /etc as configuration by itself; listing the
-# settings file keeps an administrator's edits across upgrades and removal.
-file(WRITE "${PROJECT_BINARY_DIR}/packaging/debian/conffiles"
-    "${CPACK_INSTALL_PREFIX}/settings.ini\n")
+# dpkg-deb marks no conffile by itself (debhelper would): listing it keeps an
+# administrator's edits across upgrades and removal.
+file(WRITE "${PROJECT_BINARY_DIR}/packaging/debian/conffiles" "/etc/kestrune/settings.ini\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_BINARY_DIR}/packaging/debian/conffiles")
+# What only the package has: its changelog, made for the version being
+# packaged (cpack -R may change it), and lintian's overrides.
+set(CPACK_INSTALL_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake")
+set(CPACK_KESTRUNE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_KESTRUNE_GZIP "${KESTRUNE_GZIP}")
 
 set(CPACK_SOURCE_GENERATOR "TGZ")
 # CPack reads these once more as CMake code: hence the doubled backslashes.

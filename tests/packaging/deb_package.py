@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Debian package that CPack makes of a built tree: its control data, its
-dependencies as computed from the binary, and its life in a throwaway dpkg
-root (dpkg --root): install, start through the link and through the menu
-entry's command, upgrade keeping an edited settings.ini, remove, purge.
+dependencies as computed from the binary, its changelog, lintian's verdict,
+and its life in a throwaway dpkg root (dpkg --root): install, start through
+the link and through the menu entry's command, upgrade keeping an edited
+/etc/kestrune/settings.ini, remove, purge.
 
     tests/packaging/deb_package.py BUILD_DIR
 
@@ -11,7 +12,9 @@ without maintainer scripts (--force-not-root lets dpkg try). The system's own
 dpkg database is only read, to tell dpkg which dependencies are installed.
 """
 
+import gzip
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -24,7 +27,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import packaging_support as ps  # noqa: E402
 
 BUILD = None
-SETTINGS = ps.PREFIX + "/settings.ini"
+PREFIX = ps.PACKAGE_PREFIX
+SETTINGS = ps.settings_file(PREFIX)
+BINARIES = ("kestrune", "kestrune-settings")
+
+
+def binary(tree, name):
+    return os.path.join(tree, ps.program_folder(PREFIX).lstrip("/"), name)
 
 
 def cpack(build_dir, out_dir, version=None):
@@ -35,6 +44,17 @@ def cpack(build_dir, out_dir, version=None):
     debs = [f for f in os.listdir(out_dir) if f.endswith(".deb")]
     ps.check(len(debs) == 1, "cpack made %s in %s" % (debs, out_dir))
     return os.path.join(out_dir, debs[0])
+
+
+def changelog_version(deb):
+    """The version that the package's changelog.Debian.gz gives its newest entry."""
+    with tempfile.TemporaryDirectory(prefix="kestrune-changelog-") as d:
+        ps.run(["dpkg-deb", "--extract", deb, d])
+        path = os.path.join(d, "usr/share/doc/kestrune/changelog.Debian.gz")
+        plain = os.path.join(d, "changelog")
+        with gzip.open(path, "rt", encoding="utf-8") as f, open(plain, "w", encoding="utf-8") as out:
+            out.write(f.read())
+        return ps.run(["dpkg-parsechangelog", "-l", plain, "-S", "Version"]).stdout.strip()
 
 
 def field(deb, name):
@@ -108,11 +128,14 @@ class DebPackage(unittest.TestCase):
         ps.require_tool("cpack", "cmake")
         ps.require_tool("dpkg-shlibdeps", "dpkg-dev")
         cls.cache = ps.read_cache(BUILD)
-        cls.version = cls.cache["CMAKE_PROJECT_VERSION"]
+        # The Debian revision follows the project's version.
+        cls.version = cls.cache["CMAKE_PROJECT_VERSION"] + "-1"
         cls.tmp = tempfile.mkdtemp(prefix="kestrune-deb-")
         # Also when setting up fails, which skips tearDownClass.
         cls.addClassCleanup(shutil.rmtree, cls.tmp, ignore_errors=True)
         cls.deb = cpack(BUILD, os.path.join(cls.tmp, "first"))
+        cls.data = os.path.join(cls.tmp, "data")
+        ps.run(["dpkg-deb", "--extract", cls.deb, cls.data])
 
     def test_control(self):
         self.assertEqual(field(self.deb, "Package"), "kestrune")
@@ -146,11 +169,9 @@ class DebPackage(unittest.TestCase):
     def test_recommends_the_dictionaries_sources(self):
         # The package carries the dictionaries converted; the Hunspell
         # packages they came from are recommended, not required.
-        data = os.path.join(self.tmp, "dictionaries")
-        ps.run(["dpkg-deb", "--extract", self.deb, data])
         recommends = [g.strip().split()[0] for g in field(self.deb, "Recommends").split(",") if g.strip()]
         required = {name for alts in depends(self.deb) for name, _, _ in alts}
-        folder = os.path.join(data, ps.DICTIONARY_FOLDER)
+        folder = os.path.join(self.data, ps.dictionary_folder(PREFIX))
         carried = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
         self.assertEqual(carried, sorted(l + ".bdic" for l in ps.spelling_dictionaries(self.cache)))
         for name in carried:
@@ -160,23 +181,21 @@ class DebPackage(unittest.TestCase):
             self.assertNotIn(owner, required, name)
 
     def test_contents(self):
-        data = os.path.join(self.tmp, "data")
-        ps.run(["dpkg-deb", "--extract", self.deb, data])
-        self.assertEqual(ps.entries(data), ps.expected_entries(self.cache))
+        self.assertEqual(ps.entries(self.data), ps.expected_entries(self.cache, PREFIX, package=True))
+        for link, target in ps.expected_links(PREFIX).items():
+            self.assertEqual(os.readlink(os.path.join(self.data, link)), target, link)
         listing = ps.run(["dpkg-deb", "--contents", self.deb]).stdout.splitlines()
         for line in listing:
             self.assertEqual(line.split()[1], "root/root", line)
         # Stripped: the debugging data of a RelWithDebInfo build stays out.
-        sections = ps.run(["objdump", "-h", os.path.join(data, "opt/kestrune/kestrune")]).stdout
+        sections = ps.run(["objdump", "-h", binary(self.data, "kestrune")]).stdout
         self.assertNotIn(".debug_info", sections)
 
     def test_dependencies_come_from_the_binary(self):
-        data = os.path.join(self.tmp, "libs")
-        ps.run(["dpkg-deb", "--extract", self.deb, data])
-        binary = os.path.join(data, "opt/kestrune/kestrune")
-        needed = re.findall(r"^\s*NEEDED\s+(\S+)", ps.run(["objdump", "-p", binary]).stdout, re.M)
+        client = binary(self.data, "kestrune")
+        needed = re.findall(r"^\s*NEEDED\s+(\S+)", ps.run(["objdump", "-p", client]).stdout, re.M)
         self.assertIn("libQt6WebEngineWidgets.so.6", needed)
-        resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", ps.run(["ldd", binary]).stdout, re.M))
+        resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", ps.run(["ldd", client]).stdout, re.M))
         declared = {name for alts in depends(self.deb) for name, _, _ in alts}
         for lib in needed:
             self.assertIn(lib, resolved, "ldd cannot find " + lib)
@@ -190,6 +209,75 @@ class DebPackage(unittest.TestCase):
             self.assertTrue(owners & declared, "%s (from %s) is not among the dependencies %s"
                             % (lib, sorted(owners), sorted(declared)))
 
+    def test_compressed_documents_are_reproducible(self):
+        # gzip -9n: the best compression flag, and neither a name nor a time.
+        docs = ["usr/share/doc/kestrune/changelog.Debian.gz"] + ["usr/share/man/man1/%s.gz" % p for p in ps.MAN_PAGES]
+        for rel in docs:
+            path = os.path.join(self.data, rel)
+            self.assertEqual(ps.gzip_header(path), (0, 0), rel)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(10)[8], 2, rel + " is not compressed with -9")
+
+    def test_changelog_and_copyright(self):
+        self.assertEqual(changelog_version(self.deb), self.version)
+        with open(os.path.join(self.data, "usr/share/doc/kestrune/copyright"), encoding="utf-8") as f:
+            first = f.readline().strip()
+        self.assertEqual(first, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+
+    def test_lintian(self):
+        ps.require_tool("lintian", "lintian")
+        # Informational tags too, for overrides that no longer match anything.
+        p = ps.run(["lintian", "--fail-on", "error,warning", "--info", self.deb], check_rc=False,
+                   stderr=subprocess.DEVNULL, timeout=300)
+        self.assertEqual(p.returncode, 0, p.stdout)
+        self.assertNotRegex(p.stdout, r"(unused|mismatched)-override", p.stdout)
+        # Each override says why, in the comment just above it.
+        with open(os.path.join(self.data, "usr/share/lintian/overrides/kestrune"), encoding="utf-8") as f:
+            lines = [line.rstrip("\n") for line in f]
+        overrides = [i for i, line in enumerate(lines) if line and not line.startswith("#")]
+        self.assertTrue(overrides)
+        for i in overrides:
+            before = i - 1
+            while before >= 0 and lines[before] and not lines[before].startswith("#"):
+                before -= 1
+            self.assertTrue(before >= 0 and lines[before].startswith("#"), "no reason given for " + lines[i])
+
+    def test_hardening(self):
+        ps.require_tool("hardening-check", "devscripts")
+        # Two of hardening-check's verdicts judge by what they find in the
+        # code: fortification by calls to the checking functions
+        # (__memcpy_chk), which the compiler emits only where a buffer's size
+        # is unknown when compiling, and stack clash protection by the probes
+        # of a frame larger than a page. Code with neither gets the verdicts
+        # below however it was built; there the build's compile commands must
+        # show the flag.
+        found_nothing = {
+            "Fortify Source functions": ("no, only unprotected functions found!", "-D_FORTIFY_SOURCE=3"),
+            "Stack clash protection": ("unknown, no -fstack-clash-protection instructions found",
+                                       "-fstack-clash-protection"),
+        }
+        lines = ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                 "Read-only relocations", "Immediate binding", "Stack clash protection",
+                 "Control flow integrity")
+        with open(os.path.join(BUILD, "compile_commands.json"), encoding="utf-8") as f:
+            source = os.path.join(self.cache["CMAKE_HOME_DIRECTORY"], "src") + os.sep
+            commands = [c.get("command") or " ".join(c["arguments"]) for c in json.load(f)
+                        if c["file"].startswith(source)]
+        self.assertTrue(commands, "no compile command of the client's sources")
+        for name in BINARIES:
+            report = ps.run(["hardening-check", binary(self.data, name)], check_rc=False).stdout
+            verdicts = dict(re.findall(r"^ (\S[^:]*): (.*)$", report, re.M))
+            self.assertEqual(sorted(verdicts), sorted(lines), report)
+            for line, verdict in verdicts.items():
+                with self.subTest(binary=name, line=line):
+                    if verdict.startswith("yes"):
+                        continue
+                    self.assertIn(line, found_nothing, report)
+                    expected, flag = found_nothing[line]
+                    self.assertEqual(verdict, expected, report)
+                    without = [c for c in commands if flag not in c.split()]
+                    self.assertEqual(without, [], "compiled without " + flag)
+
     def test_life_in_a_dpkg_root(self):
         root = DpkgRoot(self.tmp, self.deb)
         work = os.path.join(self.tmp, "work")
@@ -197,7 +285,7 @@ class DebPackage(unittest.TestCase):
 
         root.dpkg("--install", self.deb)
         self.assertEqual(root.query("${Status} ${Version}"), "install ok installed " + self.version)
-        self.assertEqual(root.files(), ps.expected_entries(self.cache))
+        self.assertEqual(root.files(), ps.expected_entries(self.cache, PREFIX, package=True))
         root.dpkg("--verify", "kestrune")
         self.assertEqual(root.dpkg("--audit").stdout.strip(), "")
         with open(root.path(SETTINGS), "rb") as f:
@@ -210,28 +298,34 @@ class DebPackage(unittest.TestCase):
             ps.require_display()
             # The administrator's edit, then the two ways a person starts it.
             ps.enable_start_page(root.path(SETTINGS), server.url("/through-link"))
-            ps.start_page_reached([root.path("/usr/bin/kestrune")], work, server, "/through-link")
+            ps.start_page_reached(ps.with_tree_etc([root.path("/usr/bin/kestrune")], root.root),
+                                  work, server, "/through-link")
             entry = ps.desktop_entry(root.path("/usr/share/applications/kestrune.desktop"))
             command = entry["Exec"].split()
             edited = ps.enable_start_page(root.path(SETTINGS), server.url("/through-menu"))
-            ps.start_page_reached([root.path(command[0])] + command[1:], work, server, "/through-menu")
+            ps.start_page_reached(ps.with_tree_etc([root.path(command[0])] + command[1:], root.root),
+                                  work, server, "/through-menu")
 
             # A newer version keeps the edited settings.
-            newer = cpack(BUILD, os.path.join(self.tmp, "newer"), self.version + "+1")
+            newer = cpack(BUILD, os.path.join(self.tmp, "newer"), self.cache["CMAKE_PROJECT_VERSION"] + "+1")
+            newer_version = self.cache["CMAKE_PROJECT_VERSION"] + "+1-1"
+            self.assertEqual(changelog_version(newer), newer_version)
             root.dpkg("--install", newer)
-            self.assertEqual(root.query("${Status} ${Version}"), "install ok installed %s+1" % self.version)
+            self.assertEqual(root.query("${Status} ${Version}"), "install ok installed " + newer_version)
             with open(root.path(SETTINGS), encoding="utf-8") as f:
                 self.assertEqual(f.read(), edited)
-            self.assertEqual(root.files(), ps.expected_entries(self.cache), "files left beside the kept settings")
+            self.assertEqual(root.files(), ps.expected_entries(self.cache, PREFIX, package=True),
+                             "files left beside the kept settings")
             self.assertEqual(server.count("/through-menu"), 1)
-            ps.start_page_reached([root.path("/usr/bin/kestrune")], work, server, "/through-menu")
+            ps.start_page_reached(ps.with_tree_etc([root.path("/usr/bin/kestrune")], root.root),
+                                  work, server, "/through-menu")
         finally:
             server.close()
 
         # Removal leaves only the administrator's settings; purging, nothing.
         root.dpkg("--remove", "kestrune")
         self.assertEqual(root.query("${Status}"), "deinstall ok config-files")
-        self.assertEqual(root.files(), {"opt": "d", "opt/kestrune": "d", "opt/kestrune/settings.ini": "f"})
+        self.assertEqual(root.files(), {"etc": "d", "etc/kestrune": "d", "etc/kestrune/settings.ini": "f"})
         root.dpkg("--purge", "kestrune")
         self.assertIn(root.query("${Status}"), (None, "", "unknown ok not-installed"))
         self.assertEqual(root.files(), {})

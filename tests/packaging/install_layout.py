@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`cmake --install` of a built tree, into a throwaway DESTDIR: the folder
-layout, the menu entry, the icons, the AppStream data and the example
+layout (for the default prefix /usr/local and for the package's /usr), the
+links, the menu entry, the icons, the AppStream data and the example
 settings, and the client started through the link on the PATH reading the
-settings beside its real executable.
+settings through the link beside its real executable.
 
     tests/packaging/install_layout.py BUILD_DIR
 """
@@ -19,6 +20,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import packaging_support as ps  # noqa: E402
 
 BUILD = None
+PREFIX = ps.LOCAL_PREFIX
+LIB = ps.program_folder(PREFIX).lstrip("/")
+SETTINGS = ps.settings_file(PREFIX).lstrip("/")
 
 
 class InstallLayout(unittest.TestCase):
@@ -34,48 +38,59 @@ class InstallLayout(unittest.TestCase):
         # A strict umask must not make the installed folders private.
         old = os.umask(0o077)
         try:
-            cls.log = ps.cmake_install(BUILD, cls.root, prefix=ps.PREFIX)
+            cls.log = ps.cmake_install(BUILD, cls.root, prefix=PREFIX)
+            cls.usr = os.path.join(cls.tmp, "usr-root")
+            os.mkdir(cls.usr)
+            cls.usr_log = ps.cmake_install(BUILD, cls.usr, prefix=ps.PACKAGE_PREFIX)
         finally:
             os.umask(old)
 
     def path(self, rel):
         return os.path.join(self.root, rel)
 
-    def test_default_prefix_is_opt_kestrune(self):
+    def test_default_prefix_is_usr_local(self):
         # A fresh configuration, since a build folder keeps whatever prefix it
         # was first configured with.
-        for extra, expected in (([], ps.PREFIX), (["-DCMAKE_INSTALL_PREFIX=/srv/chosen"], "/srv/chosen")):
+        for extra, expected in (([], PREFIX), (["-DCMAKE_INSTALL_PREFIX=/srv/chosen"], "/srv/chosen")):
             with tempfile.TemporaryDirectory(prefix="kestrune-configure-") as d:
                 ps.run(["cmake", "-S", self.source, "-B", d, "-DKESTRUNE_BUILD_TESTS=OFF"] + extra)
                 self.assertEqual(ps.read_cache(d)["CMAKE_INSTALL_PREFIX"], expected, extra)
 
     def test_layout(self):
-        found = ps.entries(self.root)
-        self.assertEqual(found, ps.expected_entries(self.cache), self.log)
-        for rel, kind in found.items():
-            mode = os.lstat(self.path(rel)).st_mode & 0o7777
-            if kind in "dx":
-                self.assertEqual(mode, 0o755, "%s has mode %o" % (rel, mode))
-            elif kind == "f":
-                self.assertEqual(mode, 0o644, "%s has mode %o" % (rel, mode))
-        with open(self.path("opt/kestrune/kestrune"), "rb") as f:
-            self.assertEqual(f.read(4), b"\x7fELF")
+        # The default prefix, and the package's, whose settings file is in /etc.
+        for root, prefix, log in ((self.root, PREFIX, self.log), (self.usr, ps.PACKAGE_PREFIX, self.usr_log)):
+            found = ps.entries(root)
+            self.assertEqual(found, ps.expected_entries(self.cache, prefix), log)
+            for rel, kind in found.items():
+                mode = os.lstat(os.path.join(root, rel)).st_mode & 0o7777
+                if kind in "dx":
+                    self.assertEqual(mode, 0o755, "%s has mode %o" % (rel, mode))
+                elif kind == "f":
+                    self.assertEqual(mode, 0o644, "%s has mode %o" % (rel, mode))
+            for link, target in ps.expected_links(prefix).items():
+                self.assertEqual(os.readlink(os.path.join(root, link)), target, link)
+            with open(os.path.join(root, ps.program_folder(prefix).lstrip("/"), "kestrune"), "rb") as f:
+                self.assertEqual(f.read(4), b"\x7fELF")
 
-    def test_link_on_path_reaches_the_real_executable(self):
-        link = self.path("usr/bin/kestrune")
-        target = os.readlink(link)
-        self.assertFalse(os.path.isabs(target), "a relative link works inside any root: " + target)
-        self.assertEqual(os.path.realpath(link), os.path.realpath(self.path("opt/kestrune/kestrune")))
+    def test_links_reach_the_real_files(self):
+        for link, real in (("bin/kestrune", LIB + "/kestrune"),
+                           ("bin/kestrune-settings", LIB + "/kestrune-settings"),
+                           (LIB + "/settings.ini", SETTINGS)):
+            if link.startswith("bin/"):
+                link = PREFIX.lstrip("/") + "/" + link
+            target = os.readlink(self.path(link))
+            self.assertFalse(os.path.isabs(target), "a relative link works inside any root: " + target)
+            self.assertEqual(os.path.realpath(self.path(link)), os.path.realpath(self.path(real)))
 
     def test_desktop_entry(self):
         ps.require_tool("desktop-file-validate", "desktop-file-utils")
-        entry = self.path("usr/share/applications/kestrune.desktop")
+        entry = self.path(PREFIX.lstrip("/") + "/share/applications/kestrune.desktop")
         p = ps.run(["desktop-file-validate", entry], check_rc=False)
         self.assertEqual((p.returncode, p.stdout.strip()), (0, ""), "desktop-file-validate")
         values = ps.desktop_entry(entry)
         self.assertEqual(values.get("Type"), "Application")
         self.assertEqual(values.get("Name"), "Kestrune")
-        self.assertEqual(values.get("Exec", "").split()[0], ps.PREFIX + "/kestrune")
+        self.assertEqual(values.get("Exec", "").split()[0], PREFIX + "/bin/kestrune")
         self.assertEqual(values.get("Icon"), "kestrune")
         self.assertEqual(values.get("Terminal"), "false")
 
@@ -83,10 +98,14 @@ class InstallLayout(unittest.TestCase):
         other = os.path.join(self.tmp, "other")
         os.mkdir(other)
         ps.cmake_install(BUILD, other, prefix="/srv/elsewhere")
-        values = ps.desktop_entry(os.path.join(other, "usr/share/applications/kestrune.desktop"))
-        self.assertEqual(values.get("Exec"), "/srv/elsewhere/kestrune")
-        link = os.path.join(other, "usr/bin/kestrune")
-        self.assertEqual(os.path.realpath(link), os.path.join(os.path.realpath(other), "srv/elsewhere/kestrune"))
+        self.assertEqual(ps.entries(other), ps.expected_entries(self.cache, "/srv/elsewhere"))
+        values = ps.desktop_entry(os.path.join(other, "srv/elsewhere/share/applications/kestrune.desktop"))
+        self.assertEqual(values.get("Exec"), "/srv/elsewhere/bin/kestrune")
+        real = os.path.realpath(other)
+        for link, target in (("bin/kestrune", "lib/kestrune/kestrune"),
+                             ("lib/kestrune/settings.ini", "etc/kestrune/settings.ini")):
+            self.assertEqual(os.path.realpath(os.path.join(other, "srv/elsewhere", link)),
+                             os.path.join(real, "srv/elsewhere", target))
 
     def test_spelling_dictionaries(self):
         # Every chosen Hunspell dictionary that the system has is converted,
@@ -98,7 +117,7 @@ class InstallLayout(unittest.TestCase):
         self.assertEqual(ps.spelling_dictionaries(self.cache), present)
         built = os.path.join(BUILD, "src", "qtwebengine_dictionaries")
         for language in present:
-            with open(self.path("%s/%s.bdic" % (ps.DICTIONARY_FOLDER, language)), "rb") as f:
+            with open(self.path("%s/%s.bdic" % (ps.dictionary_folder(PREFIX), language)), "rb") as f:
                 installed = f.read()
             self.assertEqual(installed[:4], b"BDic", language)
             with open(os.path.join(built, language + ".bdic"), "rb") as f:
@@ -106,16 +125,17 @@ class InstallLayout(unittest.TestCase):
 
     def test_icons(self):
         for size in ps.ICON_SIZES:
-            png = self.path("usr/share/icons/hicolor/%dx%d/apps/kestrune.png" % (size, size))
+            png = self.path(PREFIX.lstrip("/") + "/share/icons/hicolor/%dx%d/apps/kestrune.png" % (size, size))
             # 8 bits per channel with alpha: 32 bits a pixel.
             self.assertEqual(ps.png_header(png), (size, size, 8, 6), png)
 
     def test_scalable_icon_looks_like_the_bitmaps(self):
         ps.require_tool("rsvg-convert", "librsvg2-bin")
         ps.require_tool("compare", "imagemagick")
-        svg = self.path("usr/share/icons/hicolor/scalable/apps/kestrune.svg")
+        icons = PREFIX.lstrip("/") + "/share/icons/hicolor"
+        svg = self.path(icons + "/scalable/apps/kestrune.svg")
         for size in ps.ICON_SIZES:
-            png = self.path("usr/share/icons/hicolor/%dx%d/apps/kestrune.png" % (size, size))
+            png = self.path(icons + "/%dx%d/apps/kestrune.png" % (size, size))
             drawn = os.path.join(self.tmp, "svg-%d.png" % size)
             ps.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", drawn, svg])
             p = ps.run(["compare", "-metric", "RMSE", drawn, png, "null:"], check_rc=False)
@@ -128,9 +148,9 @@ class InstallLayout(unittest.TestCase):
     def test_appstream(self):
         ps.require_tool("appstreamcli", "appstream")
         # The tree check also finds the menu entry that the data names.
-        p = ps.run(["appstreamcli", "validate-tree", "--no-net", self.root], check_rc=False)
+        p = ps.run(["appstreamcli", "validate-tree", "--no-net", self.usr], check_rc=False)
         self.assertEqual(p.returncode, 0, p.stdout)
-        meta = self.path("usr/share/metainfo/%s.metainfo.xml" % ps.APPSTREAM_ID)
+        meta = self.path(PREFIX.lstrip("/") + "/share/metainfo/%s.metainfo.xml" % ps.APPSTREAM_ID)
         with open(meta, encoding="utf-8") as f:
             text = f.read()
         self.assertIn("<id>%s</id>" % ps.APPSTREAM_ID, text)
@@ -141,7 +161,7 @@ class InstallLayout(unittest.TestCase):
                          "the newest release listed is not the project's version")
 
     def test_example_settings_change_nothing_until_edited(self):
-        with open(self.path("opt/kestrune/settings.ini"), encoding="utf-8") as f:
+        with open(self.path(SETTINGS), encoding="utf-8") as f:
             lines = [l.strip() for l in f]
         active = [l for l in lines if l and not l.startswith(";")]
         self.assertEqual(active, ["[Browser]"], "only the header may be active")
@@ -152,10 +172,10 @@ class InstallLayout(unittest.TestCase):
     def test_installing_again_keeps_edited_settings(self):
         again = os.path.join(self.tmp, "again")
         os.mkdir(again)
-        ps.cmake_install(BUILD, again, prefix=ps.PREFIX)
-        settings = os.path.join(again, "opt/kestrune/settings.ini")
+        ps.cmake_install(BUILD, again, prefix=PREFIX)
+        settings = os.path.join(again, SETTINGS)
         edited = ps.enable_start_page(settings, "http://127.0.0.1:9/kept")
-        ps.cmake_install(BUILD, again, prefix=ps.PREFIX)
+        ps.cmake_install(BUILD, again, prefix=PREFIX)
         with open(settings, encoding="utf-8") as f:
             self.assertEqual(f.read(), edited)
 
@@ -168,18 +188,19 @@ class InstallLayout(unittest.TestCase):
         server = ps.LoopbackServer()
         decoys = []
         try:
-            ps.enable_start_page(os.path.join(run, "opt/kestrune/settings.ini"), server.url("/beside-executable"))
+            ps.enable_start_page(os.path.join(run, SETTINGS), server.url("/beside-executable"))
             # Where a client that looked in the wrong place would find settings:
             # beside the link, and in the working directory.
             work = os.path.join(self.tmp, "work")
             os.mkdir(work)
-            for folder, path in ((os.path.join(run, "usr/bin"), "/beside-link"), (work, "/working-directory")):
+            bin_folder = os.path.join(run, PREFIX.lstrip("/"), "bin")
+            for folder, path in ((bin_folder, "/beside-link"), (work, "/working-directory")):
                 decoy = os.path.join(folder, "settings.ini")
                 with open(decoy, "w", encoding="utf-8") as f:
                     f.write("[Browser]\nDefaultURL=%s\n" % server.url(path))
                 decoys.append(path)
 
-            client = ps.Client([os.path.join(run, "usr/bin/kestrune")], cwd=work)
+            client = ps.Client([os.path.join(bin_folder, "kestrune")], cwd=work)
             try:
                 self.assertTrue(server.wait_for("/beside-executable"),
                                 "asked: %s; output: %s" % (server.paths, client.text()))
@@ -187,7 +208,7 @@ class InstallLayout(unittest.TestCase):
                 self.assertIsNotNone(window, "no main window")
                 # Docks match the window to its menu entry by this class.
                 wm_class = ps.run(["xprop", "-id", window, "WM_CLASS"]).stdout
-                entry = ps.desktop_entry(os.path.join(run, "usr/share/applications/kestrune.desktop"))
+                entry = ps.desktop_entry(os.path.join(run, PREFIX.lstrip("/"), "share/applications/kestrune.desktop"))
                 self.assertIn('"%s"' % entry["StartupWMClass"], wm_class)
                 self.assertEqual(client.end(), 0, client.text())
             finally:

@@ -18,40 +18,29 @@ import tempfile
 import threading
 import time
 
-PREFIX = "/opt/kestrune"
-
-# Every path a complete installation holds below its root, with the kind of
-# entry: "f" file, "x" executable, "l" symbolic link, "d" folder.
+PACKAGE_PREFIX = "/usr"
+LOCAL_PREFIX = "/usr/local"
 ICON_SIZES = (16, 32, 48, 72)
 APPSTREAM_ID = "com.kestrune.Kestrune"
-EXPECTED_ENTRIES = {
-    "opt": "d",
-    "opt/kestrune": "d",
-    "opt/kestrune/kestrune": "x",
-    "opt/kestrune/kestrune-settings": "x",
-    "opt/kestrune/settings.ini": "f",
-    "usr": "d",
-    "usr/bin": "d",
-    "usr/bin/kestrune": "l",
-    "usr/share": "d",
-    "usr/share/applications": "d",
-    "usr/share/applications/kestrune.desktop": "f",
-    "usr/share/metainfo": "d",
-    "usr/share/metainfo/%s.metainfo.xml" % APPSTREAM_ID: "f",
-    "usr/share/icons": "d",
-    "usr/share/icons/hicolor": "d",
-    "usr/share/icons/hicolor/scalable": "d",
-    "usr/share/icons/hicolor/scalable/apps": "d",
-    "usr/share/icons/hicolor/scalable/apps/kestrune.svg": "f",
-}
-for _size in ICON_SIZES:
-    _d = "usr/share/icons/hicolor/%dx%d" % (_size, _size)
-    EXPECTED_ENTRIES[_d] = "d"
-    EXPECTED_ENTRIES[_d + "/apps"] = "d"
-    EXPECTED_ENTRIES[_d + "/apps/kestrune.png"] = "f"
+MAN_PAGES = ("kestrune.1", "kestrune-settings.1")
 
 
-DICTIONARY_FOLDER = PREFIX.lstrip("/") + "/qtwebengine_dictionaries"
+def config_folder(prefix):
+    """Where the settings file goes for an install prefix: /etc for /usr, as
+    Debian has it, else etc below the prefix."""
+    return "/etc/kestrune" if prefix == "/usr" else prefix + "/etc/kestrune"
+
+
+def settings_file(prefix):
+    return config_folder(prefix) + "/settings.ini"
+
+
+def program_folder(prefix):
+    return prefix + "/lib/kestrune"
+
+
+def dictionary_folder(prefix):
+    return (program_folder(prefix) + "/qtwebengine_dictionaries").lstrip("/")
 
 
 def spelling_dictionaries(cache):
@@ -59,15 +48,75 @@ def spelling_dictionaries(cache):
     return [name for name in cache.get("KESTRUNE_SPELL_DICTIONARIES", "").split(";") if name]
 
 
-def expected_entries(cache):
-    """EXPECTED_ENTRIES and the build's spelling dictionaries beside the executable."""
-    expected = dict(EXPECTED_ENTRIES)
-    languages = spelling_dictionaries(cache)
-    if languages:
-        expected[DICTIONARY_FOLDER] = "d"
-    for language in languages:
-        expected["%s/%s.bdic" % (DICTIONARY_FOLDER, language)] = "f"
+def expected_links(prefix):
+    """Each link of an installation below its root, with the target it names:
+    relative within one top-level folder, absolute across (Debian's rule)."""
+    lib = program_folder(prefix)
+    settings = settings_file(prefix)
+    same_top = settings.split("/")[1] == lib.split("/")[1]
+    return {
+        (prefix + "/bin/kestrune").lstrip("/"): "../lib/kestrune/kestrune",
+        (prefix + "/bin/kestrune-settings").lstrip("/"): "../lib/kestrune/kestrune-settings",
+        (lib + "/settings.ini").lstrip("/"):
+            os.path.relpath(settings, lib) if same_top else settings,
+    }
+
+
+def expected_entries(cache, prefix, package=False):
+    """Every path an installation with this prefix holds below its root, with
+    the kind of entry: "f" file, "x" executable, "l" symbolic link, "d" folder.
+    The package adds what only it has: its changelog and lintian's overrides."""
+    base = prefix.lstrip("/")
+    lib = program_folder(prefix).lstrip("/")
+    share = base + "/share"
+    leaves = {
+        lib + "/kestrune": "x",
+        lib + "/kestrune-settings": "x",
+        settings_file(prefix).lstrip("/"): "f",
+        share + "/applications/kestrune.desktop": "f",
+        share + "/metainfo/%s.metainfo.xml" % APPSTREAM_ID: "f",
+        share + "/icons/hicolor/scalable/apps/kestrune.svg": "f",
+        share + "/doc/kestrune/copyright": "f",
+    }
+    leaves.update({link: "l" for link in expected_links(prefix)})
+    for size in ICON_SIZES:
+        leaves[share + "/icons/hicolor/%dx%d/apps/kestrune.png" % (size, size)] = "f"
+    for page in MAN_PAGES:
+        leaves[share + "/man/man1/%s.gz" % page] = "f"
+    for language in spelling_dictionaries(cache):
+        leaves["%s/%s.bdic" % (dictionary_folder(prefix), language)] = "f"
+    if package:
+        leaves[share + "/doc/kestrune/changelog.Debian.gz"] = "f"
+        leaves[share + "/lintian/overrides/kestrune"] = "f"
+    expected = dict(leaves)
+    for path in leaves:
+        parent = os.path.dirname(path)
+        while parent:
+            expected[parent] = "d"
+            parent = os.path.dirname(parent)
     return expected
+
+
+def with_tree_etc(argv, root):
+    """argv run where /etc shows the tree's /etc over the system's, so that a
+    link into /etc that a tree below root holds (as Debian's rule for links
+    across top-level folders has it) leads to the tree's file: a mount
+    namespace of its own, with a read-only overlay on /etc. Needs root, or
+    user namespaces."""
+    script = 'mount -t overlay kestrune -o "lowerdir=$1/etc:/etc" /etc && shift && exec "$@"'
+    namespace = ["unshare", "--mount", "--propagation", "private"]
+    if os.geteuid() != 0:
+        namespace.append("--map-root-user")
+    return namespace + ["sh", "-c", script, "sh", root] + list(argv)
+
+
+def gzip_header(path):
+    """(flags, modification time) of a gzip file's header: gzip -n leaves the
+    name flag (8) unset and the time 0."""
+    with open(path, "rb") as f:
+        head = f.read(10)
+    check(head[:3] == b"\x1f\x8b\x08", "%s is no gzip file" % path)
+    return head[3], struct.unpack("<I", head[4:8])[0]
 
 
 class Failure(AssertionError):
@@ -125,7 +174,7 @@ def cmake_install(build_dir, root, prefix=None):
 
 
 def entries(root):
-    """What a tree holds, as the kind letters of EXPECTED_ENTRIES."""
+    """What a tree holds, as the kind letters of expected_entries()."""
     found = {}
     for dirpath, dirnames, filenames in os.walk(root):
         for name in dirnames + filenames:
