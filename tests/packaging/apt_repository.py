@@ -191,7 +191,6 @@ class AptRepository(unittest.TestCase):
         ps.require_tool("apt-ftparchive", "apt-utils")
         ps.require_tool("gpg", "gnupg")
         ps.require_tool("gpgv", "gpgv")
-        cls.version = ps.read_cache(BUILD)["CMAKE_PROJECT_VERSION"]
         cls.tmp = tempfile.mkdtemp(prefix="kestrune-apt-")
         cls.addClassCleanup(shutil.rmtree, cls.tmp, ignore_errors=True)
         # apt, as root, reads sources as its own unprivileged user.
@@ -203,10 +202,14 @@ class AptRepository(unittest.TestCase):
         cls.trusted = os.path.join(cls.tmp, "trusted.gpg")
         ps.run(["gpg", "--homedir", cls.home, "--batch", "--output", cls.trusted, "--export", cls.key])
         cls.deb = dp.cpack(BUILD, os.path.join(cls.tmp, "first"))
-        cls.newer_version = cls.version + "+1"
+        # The versions as the packages give them (with their Debian revision).
+        cls.version = dp.field(cls.deb, "Version")
         os.mkdir(os.path.join(cls.tmp, "newer"))
-        cls.newer = with_changed_example(dp.cpack(BUILD, os.path.join(cls.tmp, "newer-plain"), cls.newer_version),
+        newer = ps.read_cache(BUILD)["CMAKE_PROJECT_VERSION"] + "+1"
+        cls.newer = with_changed_example(dp.cpack(BUILD, os.path.join(cls.tmp, "newer-plain"), newer),
                                          os.path.join(cls.tmp, "newer"))
+        cls.newer_version = dp.field(cls.newer, "Version")
+        ps.check(cls.newer_version != cls.version, "the newer package has version %s too" % cls.version)
         cls.conffile = conffile(cls.deb)
 
     def repository(self, name, *debs):
