@@ -16,6 +16,7 @@ import gzip
 import hashlib
 import json
 import os
+import platform
 import re
 import shutil
 import subprocess
@@ -256,21 +257,34 @@ class DebPackage(unittest.TestCase):
             "Stack clash protection": ("unknown, no -fstack-clash-protection instructions found",
                                        "-fstack-clash-protection"),
         }
-        lines = ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+        lines = ["Position Independent Executable", "Stack protected", "Fortify Source functions",
                  "Read-only relocations", "Immediate binding", "Stack clash protection",
-                 "Control flow integrity")
+                 "Control flow integrity"]
+        # Later releases' hardening-check also looks for AArch64's branch
+        # protection, on any architecture; elsewhere its own switch waives it.
+        check = ["hardening-check"]
+        waived = {}
+        usage = ps.run(["hardening-check", "--help"], check_rc=False).stdout
+        if "--nobranchprotection" in usage:
+            lines.append("Branch Protection")
+            if platform.machine() not in ("aarch64", "arm64"):
+                check.append("--nobranchprotection")
+                waived["Branch Protection"] = "no, not found! (ignored)"
         with open(os.path.join(BUILD, "compile_commands.json"), encoding="utf-8") as f:
             source = os.path.join(self.cache["CMAKE_HOME_DIRECTORY"], "src") + os.sep
             commands = [c.get("command") or " ".join(c["arguments"]) for c in json.load(f)
                         if c["file"].startswith(source)]
         self.assertTrue(commands, "no compile command of the client's sources")
         for name in BINARIES:
-            report = ps.run(["hardening-check", binary(self.data, name)], check_rc=False).stdout
+            report = ps.run(check + [binary(self.data, name)], check_rc=False).stdout
             verdicts = dict(re.findall(r"^ (\S[^:]*): (.*)$", report, re.M))
             self.assertEqual(sorted(verdicts), sorted(lines), report)
             for line, verdict in verdicts.items():
                 with self.subTest(binary=name, line=line):
                     if verdict.startswith("yes"):
+                        continue
+                    if line in waived:
+                        self.assertEqual(verdict, waived[line], report)
                         continue
                     self.assertIn(line, found_nothing, report)
                     expected, flag = found_nothing[line]
