@@ -16,13 +16,24 @@ from .packages import build, install_packages
 from .processes import set_child_subreaper
 from .report import chart, cpu_model, markdown, package_version, summarise
 from .runner import Bench
+from .scenario import run_scenario
 
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                 formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--runs", type=int, help="measured runs of each program and bus (default 15; "
+    p.add_argument("--scenario", choices=("page", "service"), default="page",
+                   help="page: a one-paragraph page, start-up and idle (default); service: a "
+                   "working session in Jupyter Notebook, cold starts, --long")
+    p.add_argument("--runs", type=int, help="measured runs of each program and bus (default 15, "
+                   "service: 3; --short: 2, service: 1)")
+    p.add_argument("--pages", type=int, help="service: notebooks worked in per run (default 4; "
                    "--short: 2)")
+    p.add_argument("--cold-runs", type=int, help="service: cold starts of each program "
+                   "(default 3; --short: 1; 0: none)")
+    p.add_argument("--long", type=float, nargs="?", const=30.0, default=0.0, metavar="MINUTES",
+                   help="service: then leave the three programs open side by side this long "
+                   "(default 30) and measure the growth")
     p.add_argument("--short", action="store_true", help="smoke test: 2 runs each, 2 s idle window")
     p.add_argument("--idle", type=float, help="idle window in seconds (default 10; --short: 2)")
     p.add_argument("--settle", type=float, help="wait after the paint report before the idle "
@@ -52,9 +63,21 @@ def parse_args():
     p.add_argument("--kestrune-env", action="append", default=[], metavar="NAME=VALUE",
                    help="add to Kestrune's environment (to try a setting; repeatable)")
     a = p.parse_args()
-    a.runs = a.runs if a.runs is not None else (2 if a.short else 15)
-    a.idle = a.idle if a.idle is not None else (2.0 if a.short else 10.0)
-    a.settle = a.settle if a.settle is not None else (0.5 if a.short else 8.0)
+    service = a.scenario == "service"
+    a.runs = a.runs if a.runs is not None else (
+        (1 if a.short else 3) if service else (2 if a.short else 15))
+    a.idle = a.idle if a.idle is not None else (
+        (15.0 if a.short else 60.0) if service else (2.0 if a.short else 10.0))
+    a.settle = a.settle if a.settle is not None else (
+        (2.0 if a.short else 5.0) if service else (0.5 if a.short else 8.0))
+    a.pages = a.pages if a.pages is not None else (2 if a.short else 4)
+    a.cold_runs = a.cold_runs if a.cold_runs is not None else (1 if a.short else 3)
+    if a.pages < 1 or a.cold_runs < 0 or a.long < 0:
+        p.error("--pages must be positive, --cold-runs and --long not negative")
+    if service and a.bus not in ("with,without", "with"):
+        p.error("the service scenario runs with a session bus only")
+    if service:
+        a.bus = "with"
     a.gap = a.gap if a.gap is not None else (0.3 if a.short else 1.0)
     if a.runs < 1 or a.idle <= 0:
         p.error("--runs and --idle must be positive")
@@ -82,6 +105,21 @@ def parse_args():
     return a
 
 
+def run_meta(args, chromium_flags):
+    return {
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        "runs": args.runs, "idle_s": args.idle, "settle_s": args.settle,
+        "interval_ms": args.interval_ms, "cpu": cpu_model(), "cpus": os.cpu_count(),
+        "kernel": platform.release(), "root": IS_ROOT,
+        "qtwebengine": package_version("libqt6webenginecore6"),
+        "chromium": package_version("chromium"),
+        "chromium_flags": chromium_flags,
+        "short": args.short,
+        "bus": args.bus,
+        "kestrune_env": args.kestrune_env,
+    }
+
+
 def interrupted(*_):
     raise KeyboardInterrupt
 
@@ -89,7 +127,7 @@ def interrupted(*_):
 def main():
     args = parse_args()
     if not args.no_install:
-        install_packages()
+        install_packages(service=args.scenario == "service")
     if args.kestrune:
         kestrune_bin, floor_bin = args.kestrune.resolve(), args.floor.resolve()
     else:
@@ -119,6 +157,9 @@ def main():
         helpers.start_display(env, args.displays)
         helpers.start_bus(env)
         helpers.start_server()
+        if args.scenario == "service":
+            return run_scenario(args, tmp, helpers, env, kestrune_bin, floor_bin,
+                                run_meta(args, ["--app=URL"]))
         bench = Bench(args, tmp, helpers, kestrune_bin, floor_bin, env)
         log(f"display {helpers.display}, page on 127.0.0.1:{helpers.port}, "
             f"{args.runs} runs each, idle window {args.idle:g} s")
@@ -148,18 +189,7 @@ def main():
 
         summaries = {bus: summarise(results, programs, bus) for bus in args.bus}
         summary = summaries[args.bus[0]]
-        meta = {
-            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-            "runs": args.runs, "idle_s": args.idle, "settle_s": args.settle,
-            "interval_ms": args.interval_ms, "cpu": cpu_model(), "cpus": os.cpu_count(),
-            "kernel": platform.release(), "root": IS_ROOT,
-            "qtwebengine": package_version("libqt6webenginecore6"),
-            "chromium": package_version("chromium"),
-            "chromium_flags": bench.chromium_flags,
-            "short": args.short,
-            "bus": args.bus,
-            "kestrune_env": args.kestrune_env,
-        }
+        meta = run_meta(args, bench.chromium_flags)
         if not args.keep:
             for r in results:
                 r.pop("output", None)

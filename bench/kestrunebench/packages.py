@@ -16,8 +16,9 @@ def installed(package):
     return "install ok installed" in r.stdout
 
 
-def install_packages():
-    subprocess.run([str(REPO / "scripts" / "install-deps")], check=True)
+def install_packages(service=False):
+    subprocess.run([str(REPO / "scripts" / "install-deps")] + (["--bench"] if service else []),
+                   check=True)
     missing = [p for p in BENCH_PACKAGES if not installed(p)]
     if not missing:
         return

@@ -89,9 +89,10 @@ class Tree:
     """A program's main process and every process descended from it, each
     known by pid and start time, so that a reused pid is never mistaken."""
 
-    def __init__(self, root, not_ours):
+    def __init__(self, root, not_ours, claim_orphans=True):
         self.root = root
         self.not_ours = set(not_ours)
+        self.claim_orphans = claim_orphans
         st = read_stat(root)
         self.members = {root: st[2] if st else None}
         self.kinds = {root: "main"}
@@ -112,7 +113,7 @@ class Tree:
         while added:
             added = False
             for pid, (ppid, start) in list(parent.items()):
-                orphan_of_ours = ppid == OWN_PID and pid not in self.not_ours
+                orphan_of_ours = self.claim_orphans and ppid == OWN_PID and pid not in self.not_ours
                 if (ppid in self.members and ppid not in self.gone) or orphan_of_ours:
                     self.members[pid] = start
                     self.kinds[pid] = process_kind(pid)

@@ -7,14 +7,14 @@ from .common import BUS_TITLES, EXTRA_FIGURES, FIGURES, fmt, ratio
 from .targets import target_lines
 
 
-def summarise(results, programs, bus):
+def summarise(results, programs, bus, figures=FIGURES + EXTRA_FIGURES, labels=("measured",)):
     summary = {}
     for program in programs:
-        runs = [r for r in results if r["program"] == program and r["label"] == "measured"
+        runs = [r for r in results if r["program"] == program and r["label"] in labels
                 and r["bus"] == bus and "failure" not in r]
         s = {"runs": len(runs)}
-        for key, *_ in FIGURES + EXTRA_FIGURES:
-            values = [r[key] for r in runs]
+        for key, *_ in figures:
+            values = [r[key] for r in runs if key in r]
             if values:
                 s[key] = {"median": statistics.median(values), "min": min(values),
                           "max": max(values)}
@@ -105,11 +105,13 @@ def markdown(summaries, meta, results):
     return "\n".join(lines)
 
 
-def chart(summary, meta, png, tmp):
+def chart(summary, meta, png, tmp, figures=FIGURES, heading=None):
+    heading = heading or ("Kestrune's medians as a ratio of the floor's and of Chromium's "
+                          f"({meta['date']}, {meta['runs']} runs each)")
     data = tmp / "ratios.dat"
     rows = []
     present = set()
-    for key, _, label, _ in FIGURES:
+    for key, _, label, _ in figures:
         rf = ratio(summary, "Kestrune", "floor", key)
         rc = ratio(summary, "Kestrune", "Chromium", key)
         present |= {n for n, r in ((2, rf), (3, rc)) if r}
@@ -117,7 +119,7 @@ def chart(summary, meta, png, tmp):
         rows.append(f"\"{label}\" {rf if rf else 'NaN'} {rc if rc else 'NaN'}")
     if not present:
         return
-    values = [r for key, *_ in FIGURES for other in ("floor", "Chromium")
+    values = [r for key, *_ in figures for other in ("floor", "Chromium")
               for r in [ratio(summary, "Kestrune", other, key)] if r]
     low, high = min(0.25, min(values) / 1.6), max(2.0, max(values) * 1.6)
     data.write_text("\n".join(rows) + "\n")
@@ -135,7 +137,7 @@ def chart(summary, meta, png, tmp):
     script.write_text(f"""
 set terminal pngcairo size 1200,560 font "sans,11"
 set output "{png}"
-set title "Kestrune's medians as a ratio of the floor's and of Chromium's ({meta['date']}, {meta['runs']} runs each)"
+set title "{heading}"
 set style data histograms
 set style histogram clustered gap 1.5
 set style fill solid 0.85 border -1

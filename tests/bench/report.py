@@ -14,6 +14,24 @@ BENCH = Path(__file__).resolve().parents[2] / "bench"
 sys.path.insert(0, str(BENCH))
 
 from kestrunebench.report import markdown, summarise  # noqa: E402
+from kestrunebench import servicereport  # noqa: E402
+
+
+def check_service(failures):
+    """The same for the working-session scenario's service.json files."""
+    for path in sorted(BENCH.glob("results/**/service.json")):
+        folder = path.parent.relative_to(BENCH / "results").as_posix()
+        name = "host's release" if folder == "." else folder
+        data = json.loads(path.read_text())
+        meta, summary, runs = data["meta"], data["summary"], data["runs"]
+        programs = list(summary["runs"])
+        if servicereport.summaries(runs, programs) != summary:
+            failures.append(f"{name}: the service run's medians differ from the stored summary")
+        table = servicereport.markdown(summary, meta, runs, programs)
+        if table != path.with_suffix(".md").read_text():
+            failures.append(f"{name}: the table made from the stored results differs from service.md")
+        print(f"{name}: service scenario, {len(runs)} runs, "
+              f"{table.count(', met') + table.count('not met')} targets")
 
 
 def main():
@@ -34,6 +52,7 @@ def main():
         if table != path.with_suffix(".md").read_text():
             failures.append(f"{name}: the table made from the stored results differs from latest.md")
         print(f"{name}: {len(runs)} runs, {table.count(', met') + table.count('not met')} targets")
+    check_service(failures)
     for f in failures:
         print("FAILED:", f)
     return 1 if failures else 0
