@@ -67,7 +67,7 @@ def parse_args():
     a.runs = a.runs if a.runs is not None else (
         (1 if a.short else 3) if service else (2 if a.short else 15))
     a.idle = a.idle if a.idle is not None else (
-        (15.0 if a.short else 60.0) if service else (2.0 if a.short else 10.0))
+        (15.0 if a.short else 30.0) if service else (2.0 if a.short else 10.0))
     a.settle = a.settle if a.settle is not None else (
         (2.0 if a.short else 5.0) if service else (0.5 if a.short else 8.0))
     a.pages = a.pages if a.pages is not None else (2 if a.short else 4)

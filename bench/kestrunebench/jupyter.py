@@ -30,12 +30,13 @@ define(['base/js/namespace', 'base/js/events'], function (Jupyter, events) {
   // Where the time to the first useful screen went, by the page's clock.
   var parts = {};
   function now() { return performance.timeOrigin + performance.now(); }
-  events.on('notebook_loaded.Notebook', function () { parts.notebook = parts.notebook || now(); });
   events.on('kernel_ready.Kernel', function () { parts.kernel = parts.kernel || now(); });
   // Useful once the notebook is loaded, its toolbar laid out and its kernel
   // has answered; two frames later it is on screen.
   var poll = setInterval(function () {
     var nb = Jupyter.notebook, bar = document.getElementById('maintoolbar');
+    // Loaded before this file may have been: seen by the poll, to 20 ms.
+    if (nb && nb._fully_loaded && !parts.notebook) parts.notebook = now();
     if (!nb || !nb._fully_loaded || !nb.kernel || !nb.kernel.info_reply ||
         nb.kernel.info_reply.status !== 'ok' || !bar || !bar.offsetHeight) return;
     clearInterval(poll);

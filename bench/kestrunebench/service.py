@@ -166,18 +166,12 @@ class ServiceBench(Bench):
                 result["pss_after_use_mib"] = pss / 1024
                 result["anon_after_use_mib"] = anon / 1024
                 result["processes"] = len(tree.alive())
-                snap0, x0, t0 = tree.snapshot(), xserver_ns(desk.xvfb.pid), time.time()
-                time.sleep(self.args.idle)
-                tree.refresh()
-                snap1, x1, t1 = tree.snapshot(), xserver_ns(desk.xvfb.pid), time.time()
-                per_minute = 60.0 / (t1 - t0)
-                cpu_ns, switches, _, per_thread = idle_cost(snap0, snap1, tree.kinds)
-                result["idle_cpu_ms_per_min"] = cpu_ns / 1e6 * per_minute
-                result["idle_ctxsw_per_min"] = switches * per_minute
-                result["idle_xserver_cpu_ms_per_min"] = (x1 - x0) / 1e6 * per_minute
-                result["idle_by_thread_per_min"] = {
-                    k: {"switches": round(v[0] * per_minute), "cpu_ms": round(v[1] / 1e6 * per_minute, 1)}
-                    for k, v in sorted(per_thread.items(), key=lambda kv: -kv[1][1])[:12]}
+                # Left as the use left it, the cursor blinking in a new cell;
+                # then with Escape, no cell being edited.
+                result.update(self.idle(tree, desk, ""))
+                self.xdotool(env, "key", "Escape")
+                time.sleep(self.args.settle)
+                result.update(self.idle(tree, desk, "still_"))
                 if hold_s:
                     result["hold_series"] = self.hold(tree, proc, hold_s)
                     last = result["hold_series"][-1]
@@ -209,6 +203,24 @@ class ServiceBench(Bench):
             tail = out_path.read_bytes()[-2000:].decode(errors="replace")
             log(f"{program} run {number} failed: {failure}\n{tail}")
         return result
+
+    def idle(self, tree, desk, prefix):
+        """The tree's processor time over the idle window, per minute."""
+        snap0, x0, t0 = tree.snapshot(), xserver_ns(desk.xvfb.pid), time.time()
+        time.sleep(self.args.idle)
+        tree.refresh()
+        snap1, x1, t1 = tree.snapshot(), xserver_ns(desk.xvfb.pid), time.time()
+        per_minute = 60.0 / (t1 - t0)
+        cpu_ns, switches, _, per_thread = idle_cost(snap0, snap1, tree.kinds)
+        top = sorted(per_thread.items(), key=lambda kv: -kv[1][1])[:12]
+        return {
+            f"idle_{prefix}cpu_ms_per_min": cpu_ns / 1e6 * per_minute,
+            f"idle_{prefix}ctxsw_per_min": switches * per_minute,
+            f"idle_{prefix}xserver_cpu_ms_per_min": (x1 - x0) / 1e6 * per_minute,
+            f"idle_{prefix}by_thread_per_min": {
+                k: {"switches": round(v[0] * per_minute), "cpu_ms": round(v[1] / 1e6 * per_minute, 1)}
+                for k, v in top},
+        }
 
     def hold(self, tree, proc, hold_s):
         """The app left open: (s, PSS MiB, anonymous and shared MiB) every half minute."""

@@ -9,15 +9,17 @@ SERVICE_FIGURES = [
     ("ready_ms", "launch → notebook ready (ms)", "first useful screen", 0),
     ("cold_ready_ms", "cold launch → notebook ready (ms)", "cold start", 0),
     ("pss_after_use_mib", "PSS after the use (MiB)", "PSS after the use", 1),
-    ("idle_cpu_ms_per_min", "idle CPU (ms / min)", "idle CPU", 1),
+    ("idle_cpu_ms_per_min", "idle CPU, cursor in a cell (ms / min)", "idle CPU", 1),
+    ("idle_still_cpu_ms_per_min", "idle CPU, no cell edited (ms / min)", "idle, no cell edited", 1),
     ("quit_ms", "quit → all gone (ms)", "quit", 0),
 ]
 
 SERVICE_EXTRA = [
     ("window_ms", "launch → window shown (ms)", "", 0),
     ("anon_after_use_mib", "PSS anon + shmem after the use (MiB)", "", 1),
-    ("idle_ctxsw_per_min", "idle context switches (/ min)", "", 0),
-    ("idle_xserver_cpu_ms_per_min", "Xvfb idle CPU (ms / min)", "", 1),
+    ("idle_ctxsw_per_min", "idle context switches, cursor in a cell (/ min)", "", 0),
+    ("idle_still_ctxsw_per_min", "idle context switches, no cell edited (/ min)", "", 0),
+    ("idle_xserver_cpu_ms_per_min", "Xvfb idle CPU, cursor in a cell (ms / min)", "", 1),
     ("use_s", "scripted use (s)", "", 1),
 ]
 
@@ -35,13 +37,15 @@ SERVICE_TARGETS = [
     ("ready_ms", "Chromium", 0.7), ("ready_ms", "floor", 1.0),
     ("pss_after_use_mib", "Chromium", 0.6),
     ("idle_cpu_ms_per_min", "Chromium", 0.5), ("idle_cpu_ms_per_min", "floor", 1.1),
+    ("idle_still_cpu_ms_per_min", "Chromium", 0.5), ("idle_still_cpu_ms_per_min", "floor", 1.1),
     ("cold_ready_ms", "Chromium", 0.7),
 ]
 
 GROWTH_TARGET_PCT = 5.0
 
 NAMES = {"ready_ms": "time to the first useful screen", "pss_after_use_mib": "PSS after the use",
-         "idle_cpu_ms_per_min": "idle processor time per minute",
+         "idle_cpu_ms_per_min": "idle processor time per minute, the cursor in a cell",
+         "idle_still_cpu_ms_per_min": "idle processor time per minute, no cell edited",
          "cold_ready_ms": "cold start to the first useful screen"}
 
 
@@ -103,19 +107,23 @@ def ready_parts(results, programs):
 
 
 def idle_threads(results, programs, top=5):
-    lines = ["Where the idle time goes: the threads that took most, in ms a minute (medians of the "
-             "measured runs; process kind / thread name):", ""]
-    for program in programs:
-        runs = [r for r in results if r["program"] == program and r["label"] == "measured"
-                and "failure" not in r and r.get("idle_by_thread_per_min")]
-        if not runs:
-            continue
-        names = {k for r in runs for k in r["idle_by_thread_per_min"]}
-        per = {k: statistics.median(r["idle_by_thread_per_min"].get(k, {"cpu_ms": 0})["cpu_ms"]
-                                    for r in runs) for k in names}
-        best = sorted(per.items(), key=lambda kv: -kv[1])[:top]
-        lines.append(f"- {program}: " + ", ".join(f"{k} {fmt(v, 0)}" for k, v in best))
-    return lines + [""]
+    lines = []
+    for prefix, when in (("", "the cursor in a cell"), ("still_", "no cell edited")):
+        key = f"idle_{prefix}by_thread_per_min"
+        lines += [f"Where the idle time goes, {when}: the threads that took most, in ms a minute "
+                  "(medians of the measured runs; process kind / thread name):", ""]
+        for program in programs:
+            runs = [r for r in results if r["program"] == program and r["label"] == "measured"
+                    and "failure" not in r and r.get(key)]
+            if not runs:
+                continue
+            names = {k for r in runs for k in r[key]}
+            per = {k: statistics.median(r[key].get(k, {"cpu_ms": 0})["cpu_ms"] for r in runs)
+                   for k in names}
+            best = sorted(per.items(), key=lambda kv: -kv[1])[:top]
+            lines.append(f"- {program}: " + ", ".join(f"{k} {fmt(v, 0)}" for k, v in best))
+        lines.append("")
+    return lines
 
 
 def target_lines(sums, meta):
@@ -173,7 +181,9 @@ def markdown(sums, meta, results, programs):
         "was typed), Ctrl+S, then a cell that goes on to the next notebook. PSS is summed over "
         f"the main process and all its descendants {meta['settle_s']:g} s after the use. Idle "
         "processor time is each process's CPU-time clock over the idle window, per minute, with "
-        "the kernel connected (the notebook's own timers and its websocket included). Quit is "
+        "the kernel connected (the notebook's own timers and its websocket included): first as the "
+        "use left the notebook, the cursor blinking in a new cell, then after Escape, no cell "
+        "being edited. Quit is "
         "SIGTERM to the main process. A cold start follows dropping the page cache "
         "(/proc/sys/vm/drop_caches), the programs in turn; Jupyter's server stays up throughout.",
         "",
