@@ -7,6 +7,7 @@ who reaches the server can run code as the benchmark's user, so it takes a
 token, passed in its environment rather than on its command line. The
 programs get it in their start URL, which Chromium's and the floor's command
 lines show for the length of a run."""
+import datetime
 import json
 import random
 import secrets
@@ -57,7 +58,8 @@ define(['base/js/namespace', 'base/js/events'], function (Jupyter, events) {
 """
 
 EMPTY_NOTEBOOK = {
-    "cells": [{"cell_type": "code", "execution_count": None, "metadata": {}, "outputs": [],
+    "cells": [{"cell_type": "code", "execution_count": None, "id": "first", "metadata": {},
+               "outputs": [],
                "source": []}],
     "metadata": {"kernelspec": {"display_name": "Python 3", "language": "python",
                                 "name": "python3"},
@@ -85,6 +87,7 @@ class Jupyter:
         self.env.pop("DISPLAY", None)
         self.proc = None
         self.port = None
+        self.classic = None
 
     def start(self, timeout=60):
         # The server takes the first free port from a random one on (it says
@@ -97,23 +100,47 @@ class Jupyter:
              "--NotebookApp.open_browser=False"] + (["--allow-root"] if IS_ROOT else []),
             env=self.env, stdout=self.log, stderr=self.log, stdin=subprocess.DEVNULL,
             cwd=self.notebooks)
-        info = self.runtime / f"nbserver-{self.proc.pid}.json"
+        # The classic notebook (6) writes nbserver-PID.json; Notebook 7, a
+        # JupyterLab front end on Jupyter Server, jpserver-PID.json.
+        classic = self.runtime / f"nbserver-{self.proc.pid}.json"
+        server = self.runtime / f"jpserver-{self.proc.pid}.json"
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and self.proc.poll() is None:
-            if info.exists():
-                try:
-                    self.port = json.loads(info.read_text())["port"]
-                except (ValueError, KeyError):
-                    pass
+            for info in (classic, server):
+                if not self.port and info.exists():
+                    try:
+                        self.port = json.loads(info.read_text())["port"]
+                        self.classic = info is classic
+                    except (ValueError, KeyError):
+                        pass
                 if self.port and self._answers():
+                    self._warm_kernel()
                     return
             time.sleep(0.1)
         tail = (self.root / "server.log").read_bytes()[-1500:].decode(errors="replace")
         raise SystemExit(f"bench: Jupyter Notebook did not come up\n{tail}")
 
-    def _api(self, method, path):
+    # A kernel's first start on a fresh system fills its caches for a minute
+    # or more (seen on Debian 13): once here, not in the first run.
+    WARM_KERNEL = ("from jupyter_client.manager import start_new_kernel\n"
+                   "km, kc = start_new_kernel(kernel_name='python3', startup_timeout=300)\n"
+                   "kc.stop_channels()\n"
+                   "km.shutdown_kernel(now=True)\n")
+
+    def _warm_kernel(self):
+        try:
+            # The system's Python, whose jupyter_client the server runs on.
+            subprocess.run(["/usr/bin/python3", "-c", self.WARM_KERNEL], env=self.env, cwd=self.root,
+                           stdout=self.log, stderr=self.log, stdin=subprocess.DEVNULL,
+                           timeout=330, check=True)
+        except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
+            log(f"note: the first kernel did not start: {e}")
+
+    def _api(self, method, path, body=None):
         req = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", method=method,
-                                     headers={"Authorization": f"token {self.token}"})
+                                     data=None if body is None else json.dumps(body).encode(),
+                                     headers={"Authorization": f"token {self.token}",
+                                              "Content-Type": "application/json"})
         with urllib.request.urlopen(req, timeout=10) as r:
             body = r.read()
         return json.loads(body) if body else None
@@ -124,6 +151,27 @@ class Jupyter:
             return True
         except OSError:
             return False
+
+    def kernel(self, path):
+        """The kernel of the notebook at path, as the server sees it, or None."""
+        for s in self._api("GET", "/api/sessions") or []:
+            if s.get("path") == path:
+                return s.get("kernel")
+        return None
+
+    def saved_since(self, path, since):
+        """The notebook's content if it was saved at or after since (seconds
+        since the epoch), else None; also None while the server cannot answer,
+        as it may not in the middle of a save."""
+        try:
+            model = self._api("GET", f"/api/contents/{path}?type=notebook&content=0")
+            modified = datetime.datetime.fromisoformat(
+                model["last_modified"].replace("Z", "+00:00")).timestamp()
+            if modified < since:
+                return None
+            return self._api("GET", f"/api/contents/{path}?type=notebook&content=1")["content"]
+        except OSError:
+            return None
 
     def make_notebooks(self, folder, pages):
         """A folder of empty notebooks page1.ipynb … for one run."""

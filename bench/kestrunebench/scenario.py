@@ -49,7 +49,8 @@ def run_scenario(args, tmp, helpers, env, kestrune_bin, floor_bin, meta):
     jupyter = Jupyter(tmp, env, f"http://127.0.0.1:{helpers.port}/mark")
     try:
         jupyter.start()
-        log(f"Jupyter Notebook on 127.0.0.1:{jupyter.port}")
+        meta["frontend"] = "classic" if jupyter.classic else "Notebook 7"
+        log(f"Jupyter Notebook ({meta['frontend']}) on 127.0.0.1:{jupyter.port}")
         bench = ServiceBench(args, tmp, helpers, jupyter, kestrune_bin, floor_bin, env)
         programs = args.programs
         results = []

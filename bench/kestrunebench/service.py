@@ -2,6 +2,7 @@
 to the first useful screen, a scripted use typed as a person would (cells
 typed, run and saved on page after page), then the app left open, and quit.
 A cold run stops at the first useful screen, after the page cache is dropped."""
+import datetime
 import os
 import subprocess
 import threading
@@ -31,11 +32,15 @@ PAGES = [
 
 # The notebook warns before leaving a page whose last output is not saved
 # yet; the step to the next page is a cell of the page's own, as a user of
-# the notebook would write one.
-NEXT_PAGE = ("window.onbeforeunload = null; "
+# the notebook would write one, that stops the warning (the classic notebook's
+# handler, and the event's means by which Notebook 7's asks) and goes on.
+NEXT_PAGE = ("onbeforeunload = null; BeforeUnloadEvent.prototype.preventDefault = () => 0; "
+             "Object.defineProperty(BeforeUnloadEvent.prototype, 'returnValue', {set: () => 0}); "
              "location.assign('page%d.ipynb' + location.search)")
 
 TYPING_DELAY_MS = 25
+
+THINK_S = 0.5
 
 HOLD_SAMPLE_S = 30
 
@@ -66,17 +71,83 @@ class ServiceBench(Bench):
                 if e["path"] == "/mark" and (e["body"] or {}).get("what") == what
                 and (page is None or e["body"].get("page") == page)]
 
-    def wait_mark(self, run_id, what, page, count, timeout, proc, tree):
+    def wait_for(self, what, timeout, proc, tree, probe):
+        """probe() until it gives something other than None."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            found = self.marks(run_id, what, page)
-            if len(found) >= count:
-                return found[count - 1]["body"]
+            found = probe()
+            if found is not None:
+                return found
             if proc.poll() is not None:
                 raise RunFailed(f"exited by itself with code {proc.returncode}")
             tree.refresh()
             time.sleep(0.02)
-        raise RunFailed(f"no '{what}' mark from {page} within {timeout:.0f} s")
+        raise RunFailed(f"no {what} within {timeout:.0f} s")
+
+    def wait_mark(self, run_id, what, page, count, timeout, proc, tree):
+        def probe():
+            found = self.marks(run_id, what, page)
+            return found[count - 1]["body"] if len(found) >= count else None
+        return self.wait_for(f"'{what}' mark from {page}", timeout, proc, tree, probe)
+
+    def wait_ready(self, run_id, path, proc, tree):
+        """(ms since the epoch when the notebook at path was ready, where the time went)."""
+        page = path.rsplit("/", 1)[-1]
+        if self.jupyter.classic:
+            body = self.wait_mark(run_id, "ready", page, 1, self.args.timeout, proc, tree)
+            return body["t"], body.get("parts")
+
+        # Notebook 7 loads no script of ours: its page is ready for work once
+        # its kernel's websocket is open (after the notebook is shown) and the
+        # kernel has answered the page's first request.
+        def connected():
+            kernel = self.jupyter.kernel(path) or {}
+            return (time.time() * 1000 if kernel.get("connections", 0) >= 1
+                    and kernel.get("execution_state") == "idle" else None)
+        return self.wait_for(f"kernel connection from {page}", self.args.timeout, proc, tree,
+                             connected), None
+
+    def wait_executed(self, run_id, path, count, text, since, proc, tree):
+        page = path.rsplit("/", 1)[-1]
+        if self.jupyter.classic:
+            body = self.wait_mark(run_id, "executed", page, count, 60, proc, tree)
+            if body.get("text") != text:
+                raise RunFailed(f"typed {text!r}, the cell holds {body.get('text')!r}")
+            return
+
+        # The page also talks to the kernel while a cell is typed, so a run is
+        # over once the kernel has been at rest for a moment after the key.
+        def done():
+            kernel = self.jupyter.kernel(path) or {}
+            active = kernel.get("last_activity")
+            if not active or kernel.get("execution_state") != "idle":
+                return None
+            last = datetime.datetime.fromisoformat(active.replace("Z", "+00:00")).timestamp()
+            return True if since < last < time.time() - THINK_S else None
+        self.wait_for(f"run of cell {count} in {page}", 60, proc, tree, done)
+
+    def save(self, env, run_id, path, typed, proc, tree):
+        """Ctrl+S, until the saved notebook holds the cells as typed, each run.
+        Notebook 7's runs are seen only from the kernel, which may rest before
+        the last result reaches the page: a save without it is made again."""
+        page = path.rsplit("/", 1)[-1]
+        for attempt in range(1, 11):
+            since = time.time()
+            self.xdotool(env, "key", "ctrl+s")
+            if self.jupyter.classic:
+                self.wait_mark(run_id, "saved", page, attempt, 60, proc, tree)
+            content = self.wait_for(f"save of {page}", 60, proc, tree,
+                                    lambda: self.jupyter.saved_since(path, since))
+            cells = [c for c in content["cells"] if c["cell_type"] == "code"][:len(typed)]
+            held = ["".join(c["source"]) if isinstance(c["source"], list) else c["source"]
+                    for c in cells]
+            runs = [c.get("execution_count") for c in cells]
+            if held != typed:
+                raise RunFailed(f"{page} was saved holding {held!r}, typed {typed!r}")
+            if None not in runs:
+                return
+            time.sleep(THINK_S)
+        raise RunFailed(f"{page} was saved with runs {runs} ten times")
 
     @staticmethod
     def xdotool(env, *args):
@@ -85,26 +156,38 @@ class ServiceBench(Bench):
     def type_line(self, env, text):
         self.xdotool(env, "type", "--delay", str(TYPING_DELAY_MS), "--", text)
 
-    def scripted_use(self, env, run_id, proc, tree):
-        """Page after page: type each cell, run it, check what arrived; save;
-        go on to the next page. Returns the number of cells run."""
+    def edit_selected_cell(self, env):
+        # The selected cell, edited: the classic notebook leaves the cell below
+        # a run in edit mode, Notebook 7 in command mode; Escape, then Enter,
+        # edits it in both. A person pauses between the two and before typing;
+        # Notebook 7 gives its editor the focus only a moment after the key,
+        # and keys typed in between are commands.
+        for key in ("Escape", "Return"):
+            time.sleep(THINK_S)
+            self.xdotool(env, "key", key)
+        time.sleep(THINK_S)
+
+    def scripted_use(self, env, run_id, folder, proc, tree):
+        """Page after page: type each cell, run it; save, and check what the
+        saved notebook holds; go on to the next page. Returns the cells run."""
         done = 0
         pages = self.args.pages
         for n in range(1, pages + 1):
-            page = f"page{n}.ipynb"
+            path = f"{folder}/page{n}.ipynb"
             if n > 1:
-                self.wait_mark(run_id, "ready", page, 1, self.args.timeout, proc, tree)
-            # The notebook opens with its first cell selected: Enter edits it.
-            self.xdotool(env, "key", "Return")
-            for k, text in enumerate(PAGES[(n - 1) % len(PAGES)], start=1):
+                self.wait_ready(run_id, path, proc, tree)
+            typed = PAGES[(n - 1) % len(PAGES)]
+            for k, text in enumerate(typed, start=1):
+                self.edit_selected_cell(env)
                 self.type_line(env, text)
+                since = time.time()
                 self.xdotool(env, "key", "shift+Return")
-                body = self.wait_mark(run_id, "executed", page, k, 60, proc, tree)
-                if body.get("text") != text:
-                    raise RunFailed(f"typed {text!r}, the cell holds {body.get('text')!r}")
+                self.wait_executed(run_id, path, k, text, since, proc, tree)
                 done += 1
-            self.xdotool(env, "key", "ctrl+s")
-            self.wait_mark(run_id, "saved", page, 1, 60, proc, tree)
+            self.save(env, run_id, path, typed, proc, tree)
+            # The new cell below the last run is selected; the last page is
+            # left with the cursor in it.
+            self.edit_selected_cell(env)
             if n < pages:
                 self.type_line(env, "%%javascript")
                 self.xdotool(env, "key", "Return")
@@ -148,17 +231,18 @@ class ServiceBench(Bench):
         watch.start()
         failure = None
         try:
-            ready = self.wait_mark(run_id, "ready", "page1.ipynb", 1, self.args.timeout, proc, tree)
-            result["cold_ready_ms" if cold else "ready_ms"] = ready["t"] - t_launch * 1000
-            result["ready_parts_ms"] = {
-                k: (v if k == "resources" else v - t_launch * 1000)
-                for k, v in (ready.get("parts") or {}).items() if isinstance(v, (int, float))}
+            ready_t, parts = self.wait_ready(run_id, f"{folder}/page1.ipynb", proc, tree)
+            result["cold_ready_ms" if cold else "ready_ms"] = ready_t - t_launch * 1000
+            if parts:
+                result["ready_parts_ms"] = {
+                    k: (v if k == "resources" else v - t_launch * 1000)
+                    for k, v in parts.items() if isinstance(v, (int, float))}
             watch.stop()
             if watch.drawn_t is not None and not cold:
                 result["window_ms"] = (watch.drawn_t - t_launch) * 1000
             if not cold:
                 t_use = time.time()
-                result["cells_run"] = self.scripted_use(env, run_id, proc, tree)
+                result["cells_run"] = self.scripted_use(env, run_id, folder, proc, tree)
                 result["use_s"] = time.time() - t_use
                 time.sleep(self.args.settle)
                 tree.refresh()
@@ -191,6 +275,10 @@ class ServiceBench(Bench):
             failure = f"xdotool failed: {e}"
         finally:
             watch.stop()
+            if failure and proc.poll() is None:
+                # What the window showed when the run went wrong (kept with --keep).
+                subprocess.run(["import", "-window", "root", str(run_dir / "failure.png")],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if proc.poll() is None:
                 tree.refresh()
                 tree.kill()

@@ -103,7 +103,8 @@ def ready_parts(results, programs):
         cells.append(fmt(statistics.median(r["ready_ms"] for r in runs), 0))
         cells.append(median("resources"))
         lines.append(f"| **{program}** | " + " | ".join(cells) + " |")
-    return lines + [""]
+    # Only the classic notebook's pages say where their time went.
+    return lines + [""] if len(lines) > 4 else []
 
 
 def idle_threads(results, programs, top=5):
@@ -172,13 +173,20 @@ def markdown(sums, meta, results, programs):
         lines += [f"- {r['program']} run {r['run']} ({r['label']}): {r['failure']}" for r in failed]
         lines.append("")
     lines += [
-        "Launch is the moment before the process is started. The notebook is ready (the first "
-        "useful screen) when the page has the notebook loaded, its toolbar laid out and the "
-        "kernel's first answer, two frames later, by the page's own clock (a custom.js, the "
-        "notebook's extension point, tells the benchmark's server). The use is typed with "
+        "Launch is the moment before the process is started. "
+        + ("The notebook is ready (the first useful screen) when the page has the notebook "
+           "loaded, its toolbar laid out and the kernel's first answer, two frames later, by the "
+           "page's own clock (a custom.js, the notebook's extension point, tells the benchmark's "
+           "server). " if meta.get("frontend", "classic") == "classic" else
+           "Notebook 7 (a JupyterLab front end) loads no script of the benchmark's: the notebook "
+           "is ready (the first useful screen) when the server counts its kernel's websocket "
+           "open, which the page opens once the notebook is shown, polled every 20 ms; a run "
+           "and a save are seen from the server's kernel and file. ")
+        + "The use is typed with "
         f"xdotool into the window, {meta['typing_delay_ms']} ms a key: in each notebook three "
-        "cells typed and run with Shift+Enter (the benchmark checks that each cell holds what "
-        "was typed), Ctrl+S, then a cell that goes on to the next notebook. PSS is summed over "
+        "cells typed and run with Shift+Enter, Ctrl+S (the benchmark checks that the saved "
+        "notebook holds each cell as typed, and run), then a cell that goes on to the next "
+        "notebook. PSS is summed over "
         f"the main process and all its descendants {meta['settle_s']:g} s after the use. Idle "
         "processor time is each process's CPU-time clock over the idle window, per minute, with "
         "the kernel connected (the notebook's own timers and its websocket included): first as the "
