@@ -13,6 +13,9 @@ from .service import TYPING_DELAY_MS, ServiceBench, drop_page_cache
 from .servicereport import SERVICE_FIGURES, markdown, summaries
 
 
+RETRIES = 2
+
+
 def rotated(items, n):
     k = n % len(items)
     return items[k:] + items[:k]
@@ -31,8 +34,10 @@ def long_runs(bench, args, tmp, env, programs):
             desk.start_bus(desk_env)
 
             def one(program=program, desk=desk, desk_env=desk_env):
-                results[program] = bench.run(program, "long", desk=desk, env=desk_env,
-                                             hold_s=args.long * 60)
+                runs = results.setdefault(program, [])
+                while len(runs) <= RETRIES and (not runs or "failure" in runs[-1]):
+                    runs.append(bench.run(program, "long", desk=desk, env=desk_env,
+                                          hold_s=args.long * 60))
             threads.append(threading.Thread(target=one, daemon=True))
         log(f"left open: {', '.join(programs)} at once for {args.long:g} minutes")
         for t in threads:
@@ -42,7 +47,7 @@ def long_runs(bench, args, tmp, env, programs):
     finally:
         for desk in desks:
             desk.stop()
-    return [results[p] for p in programs if p in results]
+    return [r for p in programs for r in results.get(p, [])]
 
 
 def run_scenario(args, tmp, helpers, env, kestrune_bin, floor_bin, meta):
@@ -62,12 +67,19 @@ def run_scenario(args, tmp, helpers, env, kestrune_bin, floor_bin, meta):
                     "ready_ms", "cold_ready_ms", "pss_after_use_mib", "idle_cpu_ms_per_min",
                     "quit_ms", "growth_pct") if k in r)
                 log(f"{r['label']} {r['program']}: {figures}")
+            return r
+
+        def run(program, label, **kw):
+            # A run that fails (the report lists it) is done again, twice at most.
+            for _ in range(RETRIES + 1):
+                if "failure" not in record(bench.run(program, label, **kw)):
+                    return
 
         for program in programs:
             record(bench.run(program, "warm-up"))
         for n in range(args.runs):
             for program in rotated(programs, n):
-                record(bench.run(program, "measured"))
+                run(program, "measured")
                 time.sleep(args.gap)
         why_not = drop_page_cache() if args.cold_runs else "no cold runs asked for"
         if why_not:
@@ -75,7 +87,7 @@ def run_scenario(args, tmp, helpers, env, kestrune_bin, floor_bin, meta):
         else:
             for n in range(args.cold_runs):
                 for program in rotated(programs, n):
-                    record(bench.run(program, "cold", cold=True))
+                    run(program, "cold", cold=True)
                     time.sleep(args.gap)
         if args.long:
             for r in long_runs(bench, args, tmp, env, programs):

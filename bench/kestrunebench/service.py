@@ -159,10 +159,10 @@ class ServiceBench(Bench):
     def edit_selected_cell(self, env):
         # The selected cell, edited: the classic notebook leaves the cell below
         # a run in edit mode, Notebook 7 in command mode; Escape, then Enter,
-        # edits it in both. A person pauses between the two and before typing;
-        # Notebook 7 gives its editor the focus only a moment after the key,
-        # and keys typed in between are commands.
-        for key in ("Escape", "Return"):
+        # edits it in both. A person pauses between keys and before typing;
+        # Notebook 7 moves its editor's focus a moment after a key, and a key
+        # in between goes astray (a second Escape makes sure of the first).
+        for key in ("Escape", "Escape", "Return"):
             time.sleep(THINK_S)
             self.xdotool(env, "key", key)
         time.sleep(THINK_S)
