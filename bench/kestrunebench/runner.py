@@ -174,12 +174,7 @@ class Bench:
                     failure = f"{survivors} process(es) still there {self.args.quit_timeout:.0f} s after the quit"
         finally:
             watch.stop()
-            if failure is not None or proc.poll() is None:
-                tree.refresh()
-                tree.kill()
-                proc.wait()
-                tree.check_gone()
-            self.reap_orphans(tree)
+            self.end_tree(proc, tree, failure is not None)
         if failure:
             result["failure"] = failure
             tail = out_path.read_bytes()[-2000:].decode(errors="replace")
@@ -208,6 +203,16 @@ class Bench:
             time.sleep(0.001)
         proc.wait()
         return t_gone - t_quit, 0
+
+    def end_tree(self, proc, tree, failed):
+        """After a run: what is left of a failed run's tree, or a main process
+        still up, is killed, and the tree's orphans reaped."""
+        if failed or proc.poll() is None:
+            tree.refresh()
+            tree.kill()
+            proc.wait()
+            tree.check_gone()
+        self.reap_orphans(tree)
 
     @staticmethod
     def reap_orphans(tree):

@@ -279,12 +279,7 @@ class ServiceBench(Bench):
                 # What the window showed when the run went wrong (kept with --keep).
                 subprocess.run(["import", "-window", "root", str(run_dir / "failure.png")],
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if proc.poll() is None:
-                tree.refresh()
-                tree.kill()
-                proc.wait()
-                tree.check_gone()
-            self.reap_orphans(tree)
+            self.end_tree(proc, tree, failure is not None)
             self.jupyter.shut_down_kernels(folder)
         if failure:
             result["failure"] = failure
