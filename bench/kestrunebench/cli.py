@@ -144,14 +144,17 @@ def main():
     try:
         home = tmp / "home"
         runtime = tmp / "runtime"
+        scratch = tmp / "tmp"
         home.mkdir()
         runtime.mkdir(mode=0o700)
+        scratch.mkdir()
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QTWEBENGINE_", "QT_", "XDG_", "DBUS_", "WAYLAND_",
                                     "CHROME", "GOOGLE_", "DISPLAY", "XAUTHORITY",
                                     "SESSION_MANAGER"))}
-        # Every program writes its caches and any state into this folder only.
-        env.update({"HOME": str(home), "XDG_RUNTIME_DIR": str(runtime),
+        # Every program writes its caches, any state and its temporary files
+        # (Chromium's singleton folder) into this folder only.
+        env.update({"HOME": str(home), "XDG_RUNTIME_DIR": str(runtime), "TMPDIR": str(scratch),
                     "XDG_CONFIG_HOME": str(home / ".config"), "XDG_CACHE_HOME": str(home / ".cache"),
                     "XDG_DATA_HOME": str(home / ".local" / "share"), "QT_QPA_PLATFORM": "xcb"})
         helpers.start_display(env, args.displays)
