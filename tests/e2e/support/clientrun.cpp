@@ -359,7 +359,14 @@ int quitClient(ClientRun &client)
     if (!client.mainWindow() && !client.waitForMainWindow())
         return -1;
     clickAt(quitMarkCentre(client.geometry()));
-    return client.waitForExit();
+    const int code = client.waitForExit();
+    // What the client was doing, for a quit that did not end it: a lost click
+    // leaves it running, a crash shows in its output.
+    if (code != 0)
+        qWarning().noquote() << "quit mark clicked; exit" << code << "\n"
+                             << (client.running() ? client.describe()
+                                                  : QString::fromLocal8Bit(client.standardError()));
+    return code;
 }
 
 bool startShowing(ClientRun &client, const LoopbackServer &server, const QByteArray &path,
