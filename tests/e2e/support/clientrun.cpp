@@ -363,9 +363,7 @@ int quitClient(ClientRun &client)
     // What the client was doing, for a quit that did not end it: a lost click
     // leaves it running, a crash shows in its output.
     if (code != 0)
-        qWarning().noquote() << "quit mark clicked; exit" << code << "\n"
-                             << (client.running() ? client.describe()
-                                                  : QString::fromLocal8Bit(client.standardError()));
+        qWarning().noquote() << "quit mark clicked; exit" << code << "\n" << client.describe();
     return code;
 }
 
