@@ -140,7 +140,8 @@ class AptRoot(dp.DpkgRoot):
             f.write("Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n"
                     % (repo_url, SUITE, self.keyring))
         arch = ps.run(["dpkg", "--print-architecture"]).stdout.strip()
-        dpkg_options = ["--root=" + self.root, "--log=" + self.path("/var/log/dpkg.log")]
+        # The desk's conffile answers are the ones each case passes after these.
+        dpkg_options = ["--root=" + self.root, "--log=" + self.path("/var/log/dpkg.log")] + dp.NO_HOST_ANSWERS
         if os.geteuid() != 0:
             dpkg_options.append("--force-not-root")
         self.config = self.path("/etc/apt/apt.conf")

@@ -75,6 +75,11 @@ def depends(deb):
     return result
 
 
+# dpkg reads the host's /etc/dpkg/dpkg.cfg.d even with --root: a machine set up
+# with force-confold there would answer every conffile question of a root.
+NO_HOST_ANSWERS = ["--no-force-" + a for a in ("confold", "confnew", "confdef", "confmiss", "confask")]
+
+
 class DpkgRoot:
     """A throwaway dpkg root whose database knows, of this machine's packages,
     just those that the package depends on, so that dpkg checks them as it
@@ -106,6 +111,7 @@ class DpkgRoot:
         # dpkg insists on finding these, though it runs neither here.
         env["PATH"] = "/usr/local/sbin:/usr/sbin:/sbin:" + env.get("PATH", "/usr/bin:/bin")
         cmd = ["dpkg", "--root=" + self.root, "--log=" + os.path.join(self.root, "var/log/dpkg.log")]
+        cmd += NO_HOST_ANSWERS
         if os.geteuid() != 0:
             cmd.append("--force-not-root")
         return ps.run(cmd + list(args), check_rc=check_rc, env=env)
