@@ -1,9 +1,9 @@
 // The main window on Wayland compositors of the test's own: no decoration of
-// its own nor weston's, moving by the strip and sizing by the grip
-// (the compositor's own, for the left button only), maximizing and restoring,
-// minimizing, a close request refused, and the quit mark ending the client.
-// Weston's scene graph and sway's tree tell where the window lies; weston's
-// screenshots what the output shows.
+// its own nor the compositor's, moving by the strip and sizing by the grip
+// (the compositor's own, for the left button only) on weston and sway,
+// maximizing and restoring and minimizing on weston, a close request refused,
+// and the quit mark ending the client. Weston's scene graph and sway's tree
+// tell where the window lies; their screenshots what the output shows.
 #include "clientrun.h"
 #include "frame/layout.h"
 #include "loopbackserver.h"
@@ -69,16 +69,6 @@ QString frameProblem(const QImage &shot, const QRect &window)
         shot.save(qEnvironmentVariable("KESTRUNE_SHOT"));
     return problems.join(QStringLiteral("; "));
 }
-int westonMajor()
-{
-    static const int major =
-        QString::fromUtf8(runTool(QStringLiteral("weston"), {QStringLiteral("--version")}))
-            .section(QLatin1Char(' '), 1)
-            .section(QLatin1Char('.'), 0, 0)
-            .toInt();
-    return major;
-}
-
 // The page is a green field that reports presses and, while it runs, that
 // it is alive.
 struct Fixture : PrivateRun {
@@ -114,7 +104,7 @@ struct Fixture : PrivateRun {
     {
         const bool taken = waitUntil([&] {
             const QRect r = geometry();
-            clickAt(r.topLeft() + QPoint(r.width() / 2, r.height() / 2));
+            wayland.click(r.topLeft() + QPoint(r.width() / 2, r.height() / 2));
             return waitUntil([&] { return server.count("/down") > 0; }, 500);
         });
         pagePresses = server.count("/down");
@@ -161,42 +151,37 @@ struct Fixture : PrivateRun {
                   10000);
         return problem;
     }
-    // A press and release of the left button, starting on entering the output.
-    void clickAt(const QPoint &point)
-    {
-        wayland.enter(point);
-        xdo({QStringLiteral("click"), QStringLiteral("1")});
-        wayland.park();
-    }
-    void drag(const QPoint &from, const QPoint &by, int button = 1)
-    {
-        wayland.enter(from);
-        dragBy(from, by, button);
-        wayland.park();
-    }
     // Clicks "x"; the exit code.
     int quit()
     {
-        const QRect r = geometry();
-        clickAt(quitMarkCentre(r));
+        wayland.click(quitMarkCentre(geometry()));
         return client.waitForExit(30000);
     }
 };
 
 } // namespace
 
-// Started on weston nested in an X server, once the client takes the pointer.
-// Weston 16's X11 backend passed no xdotool input to a client in the tests'
-// own set-up (by hand it did): there the gestures are not tried.
-#define START_TAKING_POINTER(f)                                                                    \
+// Started on a compositor whose pointer the test drives, once the client
+// takes the pointer.
+#define START_TAKING_POINTER(f, compositor)                                                        \
     do {                                                                                           \
-        QVERIFY(f.start(PrivateWayland::Compositor::WestonOnX));                                   \
-        if (!f.takesPointer()) {                                                                   \
-            if (westonMajor() >= 16)                                                               \
-                QSKIP("weston 16 nested in Xvfb passed no pointer input to the client");           \
-            QFAIL("no click reached the page");                                                    \
-        }                                                                                          \
+        QVERIFY(f.start(compositor));                                                              \
+        QVERIFY2(f.takesPointer(), "no click reached the page");                                   \
     } while (false)
+
+Q_DECLARE_METATYPE(PrivateWayland::Compositor)
+
+namespace
+{
+void addCompositorColumn()
+{
+    QTest::addColumn<PrivateWayland::Compositor>("compositor");
+}
+const char *compositorName(PrivateWayland::Compositor c)
+{
+    return c == PrivateWayland::Compositor::Sway ? "sway" : "weston in an X server";
+}
+} // namespace
 
 class TestWayland : public QObject
 {
@@ -233,83 +218,94 @@ void TestWayland::firstShow()
     QVERIFY2(QRect(QPoint(0, 0), Output).contains(window), qPrintable(describe(window)));
     QCOMPARE(f.frameShownAt(window), QString());
     if (nested) {
-        if (f.takesPointer())
-            QCOMPARE(f.quit(), 0);
-        else if (westonMajor() < 16)
-            QFAIL("no click reached the page");
+        QVERIFY2(f.takesPointer(), "no click reached the page");
+        QCOMPARE(f.quit(), 0);
     }
     QCOMPARE(f.warnings(), QByteArray());
 }
 
 void TestWayland::moveByStrip_data()
 {
+    addCompositorColumn();
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("moves");
-    QTest::newRow("left") << 1 << true;
-    // A client cannot place its window here, and the compositor moves it for
-    // the left button only.
-    QTest::newRow("right") << 3 << false;
-    QTest::newRow("middle") << 2 << false;
+    for (const auto c : {PrivateWayland::Compositor::WestonOnX, PrivateWayland::Compositor::Sway}) {
+        QTest::addRow("left, %s", compositorName(c)) << c << 1 << true;
+        // A client cannot place its window here, and the compositor moves it
+        // for the left button only.
+        QTest::addRow("right, %s", compositorName(c)) << c << 3 << false;
+        QTest::addRow("middle, %s", compositorName(c)) << c << 2 << false;
+    }
 }
 
 void TestWayland::moveByStrip()
 {
+    QFETCH(PrivateWayland::Compositor, compositor);
     QFETCH(int, button);
     QFETCH(bool, moves);
     Fixture f;
-    START_TAKING_POINTER(f);
+    START_TAKING_POINTER(f, compositor);
     const QRect before = f.geometry();
     const QPoint by = towardsMiddle(before);
-    f.drag(f.at(500, 15), by, button);
-    const QRect expected = moves ? before.translated(by) : before;
+    f.wayland.drag(f.at(500, 15), by, button);
+    const QRect expected = moves ? before.translated(f.wayland.followedBy(by)) : before;
     if (!moves)
         QTest::qWait(500);
     QVERIFY2(f.settlesAt(expected), qPrintable(describe(f.geometry())));
 
     // Nothing holds the pointer: a click in the page reaches it.
     QVERIFY(waitUntil([&] {
-        f.clickAt(expected.topLeft() + QPoint(200, 150));
+        f.wayland.click(expected.topLeft() + QPoint(200, 150));
         return waitUntil([&] { return f.server.count("/down") > f.pagePresses; }, 500);
     }));
     QCOMPARE(f.server.requestsFor("/down").at(f.pagePresses).query(), "195,117");
     // And a left drag after it moves the window.
     const QPoint back = towardsMiddle(expected);
-    f.drag(f.at(300, 15), back);
-    QVERIFY2(f.settlesAt(expected.translated(back)), qPrintable(describe(f.geometry())));
+    f.wayland.drag(f.at(300, 15), back);
+    QVERIFY2(f.settlesAt(expected.translated(f.wayland.followedBy(back))),
+             qPrintable(describe(f.geometry())));
     QCOMPARE(f.quit(), 0);
     QCOMPARE(f.warnings(), QByteArray());
 }
 
 void TestWayland::sizeByGrip_data()
 {
+    addCompositorColumn();
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("sizes");
-    QTest::newRow("left") << 1 << true;
-    QTest::newRow("right") << 3 << false;
+    for (const auto c : {PrivateWayland::Compositor::WestonOnX, PrivateWayland::Compositor::Sway}) {
+        QTest::addRow("left, %s", compositorName(c)) << c << 1 << true;
+        QTest::addRow("right, %s", compositorName(c)) << c << 3 << false;
+    }
 }
 
 void TestWayland::sizeByGrip()
 {
+    QFETCH(PrivateWayland::Compositor, compositor);
     QFETCH(int, button);
     QFETCH(bool, sizes);
     Fixture f;
-    START_TAKING_POINTER(f);
+    START_TAKING_POINTER(f, compositor);
     const QRect before = f.geometry();
+    auto grownBy = [&](const QPoint &by) {
+        const QPoint followed = f.wayland.followedBy(by);
+        return QSize(followed.x(), followed.y());
+    };
     // Smaller first: the grip may lie at the output's edge.
     const QPoint smaller(-300, -200);
-    f.drag(f.at(Normal.width() - 2, Normal.height() - 2), smaller, button);
+    f.wayland.drag(f.at(Normal.width() - 2, Normal.height() - 2), smaller, button);
     QRect expected = before;
     if (sizes)
-        expected.setSize(before.size() + QSize(smaller.x(), smaller.y()));
+        expected.setSize(before.size() + grownBy(smaller));
     else
         QTest::qWait(500);
     QVERIFY2(f.settlesAt(expected), qPrintable(describe(f.geometry())));
     QCOMPARE(f.frameShownAt(expected), QString());
 
     const QPoint larger(200, 120);
-    f.drag(expected.bottomRight() - QPoint(1, 1), larger, button);
+    f.wayland.drag(expected.bottomRight() - QPoint(1, 1), larger, button);
     if (sizes)
-        expected.setSize(expected.size() + QSize(larger.x(), larger.y()));
+        expected.setSize(expected.size() + grownBy(larger));
     else
         QTest::qWait(500);
     QVERIFY2(f.settlesAt(expected), qPrintable(describe(f.geometry())));
@@ -330,17 +326,14 @@ void TestWayland::maximizeAndRestore()
 {
     QFETCH(bool, byDoubleClick);
     Fixture f;
-    START_TAKING_POINTER(f);
+    // Sway has no maximized state.
+    START_TAKING_POINTER(f, PrivateWayland::Compositor::WestonOnX);
     const QRect normal = f.geometry();
     auto toggle = [&](const QPoint &imageCentre) {
-        if (byDoubleClick) {
-            f.wayland.enter(f.at(500, 15));
-            xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-            f.wayland.park();
-        } else {
-            f.clickAt(imageCentre);
-        }
+        if (byDoubleClick)
+            f.wayland.click(f.at(500, 15), 1, 2);
+        else
+            f.wayland.click(imageCentre);
     };
     toggle(f.at(Normal.width() - 38 + 5, 13 + 4));
     const QRect whole(QPoint(0, 0), Output);
@@ -362,9 +355,10 @@ void TestWayland::maximizeAndRestore()
 void TestWayland::minimize()
 {
     Fixture f;
-    START_TAKING_POINTER(f);
+    // Sway has no minimized state.
+    START_TAKING_POINTER(f, PrivateWayland::Compositor::WestonOnX);
     const QRect normal = f.geometry();
-    f.clickAt(f.at(Normal.width() - 59 + 5, 2 + 11));
+    f.wayland.click(f.at(Normal.width() - 59 + 5, 2 + 11));
     // Weston takes a minimized window off its layers; the client goes on.
     QVERIFY(waitUntil([&] { return f.geometry().isNull(); }));
     QVERIFY(waitUntil([&] { return f.wayland.screenshot().pixel(normal.center()) == Background; }));
@@ -381,8 +375,7 @@ void TestWayland::closeRequestRefused()
 {
     Fixture f;
     QVERIFY(f.start(PrivateWayland::Compositor::Sway));
-    // sway tiles it, under a title bar of its own (Qt asks for no decoration
-    // mode for a frameless window, so sway's default border applies).
+    // Floating, where sway placed it.
     const QRect window = f.geometry();
     QVERIFY2(QRect(QPoint(0, 0), Output).contains(window), qPrintable(describe(window)));
     auto requestClose = [&](qint64 pid) {

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <cstdio>
 
@@ -19,6 +20,9 @@ namespace
 {
 // Room beside the nested output for the pointer to leave it.
 const QSize Margin(200, 100);
+// A drag's steps, as a hand moves, so that the drag distance is crossed on
+// the way (the first step crosses it).
+const int DragSteps = 10;
 
 QString uniqueSocketName(const char *compositor)
 {
@@ -52,6 +56,7 @@ QRect swayWindow(const QJsonObject &node, qint64 pid)
 
 PrivateWayland::~PrivateWayland()
 {
+    stopProcess(m_pointer);
     stopProcess(m_process);
 }
 
@@ -82,12 +87,15 @@ bool PrivateWayland::start(Compositor compositor, const QSize &output)
 
 bool PrivateWayland::startWeston(bool nested)
 {
-    // A plain background and no panel: the output is the windows' alone.
+    // A plain background and no panel: the output is the windows' alone. No
+    // fade-in at start: weston 16 crashes (SIGSEGV in its shell's
+    // click-to-activate binding) on a click that lands while its fade
+    // surface is on top, and a test clicks as soon as the client shows.
     QFile ini(m_runtime.filePath(QStringLiteral("weston.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         return fail(ini.errorString());
     ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff304050\n"
-              "locking=false\n");
+              "locking=false\nstartup-animation=none\n");
     ini.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -135,7 +143,10 @@ bool PrivateWayland::startSway()
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    file.write(QStringLiteral("output HEADLESS-1 resolution %1x%2 position 0 0\nxwayland disable\n")
+    // The background is weston's (swaybg draws it).
+    file.write(QStringLiteral("output HEADLESS-1 resolution %1x%2 position 0 0 bg #304050 "
+                              "solid_color\nxwayland disable\nfor_window [title=\".*\"] floating "
+                              "enable\ndefault_floating_border none\n")
                    .arg(m_output.width())
                    .arg(m_output.height())
                    .toUtf8());
@@ -203,7 +214,72 @@ bool PrivateWayland::startSway()
             },
             30000))
         return fail(QStringLiteral("sway does not answer"));
+
+    QProcessEnvironment pointerEnv = QProcessEnvironment::systemEnvironment();
+    useFor(pointerEnv);
+    m_pointer.setProcessEnvironment(pointerEnv);
+    m_pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pointer.start(QStringLiteral(KESTRUNE_VIRTUAL_POINTER),
+                    {QString::number(m_output.width()), QString::number(m_output.height())});
+    if (!m_pointer.waitForStarted() || !m_pointer.waitForReadyRead(10000) ||
+        m_pointer.readLine().trimmed() != "ready")
+        return fail(QStringLiteral("no virtual pointer on sway's seat"));
+    // Where nothing lies, until a gesture.
+    point(QStringLiteral("move %1 %2").arg(m_output.width() - 1).arg(m_output.height() - 1));
     return true;
+}
+
+bool PrivateWayland::point(const QString &command)
+{
+    m_pointer.write(command.toUtf8() + '\n');
+    while (m_pointer.canReadLine() || m_pointer.waitForReadyRead(5000)) {
+        if (m_pointer.readLine().trimmed() == "ok")
+            return true;
+    }
+    qWarning("virtual pointer: no answer to %s", qPrintable(command));
+    return false;
+}
+
+void PrivateWayland::click(const QPoint &at, int button, int count)
+{
+    if (m_compositor == Compositor::WestonOnX) {
+        enter(at);
+        xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+             QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
+        park();
+        return;
+    }
+    point(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y()));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            QTest::qWait(80);
+        point(QStringLiteral("press %1").arg(button));
+        point(QStringLiteral("release %1").arg(button));
+    }
+}
+
+void PrivateWayland::drag(const QPoint &from, const QPoint &by, int button)
+{
+    if (m_compositor == Compositor::WestonOnX) {
+        enter(from);
+        dragBy(from, by, button);
+        park();
+        return;
+    }
+    point(QStringLiteral("move %1 %2").arg(from.x()).arg(from.y()));
+    point(QStringLiteral("press %1").arg(button));
+    for (int i = 1; i <= DragSteps; ++i) {
+        const QPoint at = from + by * i / DragSteps;
+        point(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y()));
+        QTest::qWait(20);
+    }
+    QTest::qWait(100);
+    point(QStringLiteral("release %1").arg(button));
+}
+
+QPoint PrivateWayland::followedBy(const QPoint &by) const
+{
+    return m_compositor == Compositor::Sway ? by - by / DragSteps : by;
 }
 
 void PrivateWayland::useFor(QProcessEnvironment &env) const
@@ -237,9 +313,12 @@ QByteArray PrivateWayland::sceneGraph() const
 
 QImage PrivateWayland::screenshot() const
 {
-    // It writes wayland-screenshot-<time>.png into its working folder.
+    // weston's writes wayland-screenshot-<time>.png into its working folder.
     QTemporaryDir shots;
-    runClient(QStringLiteral("weston-screenshooter"), {}, shots.path());
+    if (m_compositor == Compositor::Sway)
+        runClient(QStringLiteral("grim"), {QStringLiteral("shot.png")}, shots.path());
+    else
+        runClient(QStringLiteral("weston-screenshooter"), {}, shots.path());
     const QStringList files = QDir(shots.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
     if (files.isEmpty())
         return {};

@@ -26,8 +26,12 @@
 // - sway, headless, as an unprivileged user when run as root (it refuses
 //   root), for its IPC (close requests, the tree of windows). It has a
 //   runtime folder of its own then: the client's must be the client's own.
+//   Its windows float, without a border of sway's, as on a desktop where a
+//   person places windows; a virtual pointer device (the test tool
+//   virtual-pointer) gives its seat a pointer that the tests drive.
 // Weston runs with its debugging protocol: its scene graph tells where each
-// client's window lies, and its screenshooter what the output shows.
+// client's window lies, and its screenshooter what the output shows; grim
+// shows what sway's output shows.
 class PrivateWayland
 {
 public:
@@ -57,14 +61,28 @@ public:
     // Sway: swaymsg's answer to arguments.
     QByteArray swaymsg(const QStringList &arguments) const;
 
+    // Whether the tests can drive a pointer here (weston in an X server, sway).
+    bool hasPointer() const { return m_compositor != Compositor::Weston; }
+    // Presses and releases button at point, count times.
+    void click(const QPoint &point, int button = 1, int count = 1);
+    // Presses button at from, moves by in steps as a hand does, releases.
+    void drag(const QPoint &from, const QPoint &by, int button = 1);
+    // How far a window moved (or its corner was sized) by the left button
+    // follows a drag by: weston follows the pointer from the press, sway from
+    // where the window's move began, once the drag distance was crossed on
+    // the drag's first step.
+    QPoint followedBy(const QPoint &by) const;
+
+private:
     // WestonOnX: moves the pointer off the output and back in at point.
     void enter(const QPoint &point) const;
     // WestonOnX: puts the pointer into the output's bottom-right corner,
     // where weston draws it (its sprite reaches right and down, off the
     // output) in screenshots.
     void park() const;
+    // Sway: one command to the virtual pointer ("move X Y", "press B", ...).
+    bool point(const QString &command);
 
-private:
     bool fail(const QString &why);
     bool startWeston(bool nested);
     bool startSway();
@@ -78,6 +96,7 @@ private:
     QString m_socket;
     QString m_swaySocket;
     QProcess m_process;
+    QProcess m_pointer;
     std::unique_ptr<PrivateDisplay> m_display;
     QString m_error;
 };
