@@ -23,6 +23,11 @@ QString leaveTitle(const QUrl &origin)
     return QStringLiteral("Leave %1?").arg(dialogAsker(origin));
 }
 
+QString reloadTitle(const QUrl &origin)
+{
+    return QStringLiteral("Reload %1?").arg(dialogAsker(origin));
+}
+
 bool isLeavePrompt(const QString &message)
 {
     // The engine's unload dialog reaches the page's confirm box with this text

@@ -10,8 +10,10 @@ QString dialogAsker(const QUrl &origin);
 // The title of an alert, confirm or prompt box: "127.0.0.1:8080 says".
 QString dialogTitle(const QUrl &origin);
 
-// The title of the box that asks whether a page may be left.
+// The titles of the boxes that ask whether a page may be left, and whether
+// it may be reloaded: "Leave 127.0.0.1:8080?", "Reload 127.0.0.1:8080?".
 QString leaveTitle(const QUrl &origin);
+QString reloadTitle(const QUrl &origin);
 
 // Whether message is the engine's own text for a page that asks to be kept
 // (a beforeunload handler), as the engine hands it to its confirm box.

@@ -2,6 +2,7 @@
 
 #include "app/errorboxes.h"
 #include "downloadrow.h"
+#include "downloadsquit.h"
 #include "filedialogs.h"
 
 #include <QApplication>
@@ -56,6 +57,21 @@ Downloads::Downloads(QWebEngineProfile *profile, QWidget *browser, bool allowed)
         while (!allFinished() && waited.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     });
+}
+
+int Downloads::running() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(),
+                             [](const DownloadRow *row) { return !row->finished(); }));
+}
+
+void Downloads::askToQuit(std::function<void()> quit, std::function<void()> keep)
+{
+    const int count = running();
+    if (count == 0)
+        quit();
+    else
+        askToQuitDuringDownloads(m_browser->window(), count, std::move(quit), std::move(keep));
 }
 
 void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)

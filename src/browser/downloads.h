@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWidget;
@@ -32,6 +34,13 @@ class Downloads : public QObject
     Q_OBJECT
 public:
     Downloads(QWebEngineProfile *profile, QWidget *browser, bool allowed);
+
+    // How many downloads are still on their way.
+    int running() const;
+    // Before the client quits: with downloads on their way, asks over the
+    // browser's window whether to quit and cancel them; quit runs at once
+    // when none is, keep when the user keeps them.
+    void askToQuit(std::function<void()> quit, std::function<void()> keep);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

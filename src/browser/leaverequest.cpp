@@ -52,8 +52,10 @@ void LeaveRequest::ask(std::function<void()> letGo, std::function<void()> stayed
     }
     m_letGo = std::move(letGo);
     m_stayed = std::move(stayed);
-    // The page's own dialogs would only hold the answer up.
+    // The page's own dialogs would only hold the answer up; its prompt asks
+    // to leave, whatever was asked of the page before.
     m_dialogs->setRefused(true);
+    m_dialogs->setReloading(false);
     m_noAnswer.start();
     m_page->triggerAction(QWebEnginePage::RequestClose);
 }

@@ -1,6 +1,7 @@
 #include "pagedialog.h"
 
 #include "dialogtext.h"
+#include "windowfront.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -54,8 +55,11 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
     auto *dialog = new QDialog(parent);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setMinimumWidth(360); // the title, with its host, kept whole
-    const bool leave = request.kind == Kind::Leave;
-    dialog->setWindowTitle(leave ? leaveTitle(request.origin) : dialogTitle(request.origin));
+    const bool reload = request.kind == Kind::Reload;
+    const bool leave = request.kind == Kind::Leave || reload;
+    dialog->setWindowTitle(reload  ? reloadTitle(request.origin)
+                           : leave ? leaveTitle(request.origin)
+                                   : dialogTitle(request.origin));
     auto *layout = new QVBoxLayout(dialog);
     auto *text = new QLabel(
         leave ? QStringLiteral("Changes you made may not be saved.") : request.message, dialog);
@@ -75,10 +79,12 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
     }
     auto *buttons = new QDialogButtonBox(dialog);
     if (leave) {
-        buttons->addButton(QStringLiteral("&Leave"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(reload ? QStringLiteral("&Reload") : QStringLiteral("&Leave"),
+                           QDialogButtonBox::AcceptRole);
         // Staying is what Return and Escape do: the work is kept unless asked otherwise.
         QPushButton *stay =
-            buttons->addButton(QStringLiteral("&Stay"), QDialogButtonBox::RejectRole);
+            buttons->addButton(reload ? QStringLiteral("&Cancel") : QStringLiteral("&Stay"),
+                               QDialogButtonBox::RejectRole);
         stay->setDefault(true);
         stay->setFocus();
     } else {
@@ -108,8 +114,13 @@ PageDialogAnswer runPageDialog(QWidget *view, const PageDialogRequest &request)
     if (view)
         view->setEnabled(false);
     openDialogs.append(dialog);
-    dialog->show();
-    dialog->activateWindow();
+    using Kind = PageDialogRequest::Kind;
+    if (view && (request.kind == Kind::Leave || request.kind == Kind::Reload)) {
+        // The work at stake is in this window: it comes forward with its
+        // question, above whichever window "x" was clicked in.
+        bringToFront(view->window());
+    }
+    showInFront(dialog);
     loop.exec(QEventLoop::DialogExec);
     openDialogs.removeAll(dialog);
     openDialogs.removeAll(nullptr);

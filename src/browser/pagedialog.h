@@ -8,12 +8,12 @@
 class QObject;
 class QWidget;
 
-// The boxes of a page's alert, confirm and prompt, and the one that asks
-// whether a page may be left. Each is modal to its page alone: the page's view
+// The boxes of a page's alert, confirm and prompt, and the ones that ask
+// whether a page may be left or reloaded. Each is modal to its page alone: the page's view
 // takes no input while it is open, the window's caption strip still does, so
 // "x" works while a page holds a box open.
 struct PageDialogRequest {
-    enum class Kind { Alert, Confirm, Prompt, Leave };
+    enum class Kind { Alert, Confirm, Prompt, Leave, Reload };
     Kind kind = Kind::Alert;
     QUrl origin;
     QString message;
@@ -22,12 +22,13 @@ struct PageDialogRequest {
 };
 
 struct PageDialogAnswer {
-    bool accepted = false; // OK, or Leave
+    bool accepted = false; // OK, Leave or Reload
     QString text;          // a prompt's
     bool stopDialogs = false;
 };
 
-// Shows the box over view's window and waits for its answer in an event loop
+// Shows the box over view's window (brought to the front for a leave or
+// reload question) and waits for its answer in an event loop
 // of its own. A box cancelled by cancelPageDialogs(), or whose view goes, is
 // answered as cancelled.
 PageDialogAnswer runPageDialog(QWidget *view, const PageDialogRequest &request);

@@ -12,6 +12,7 @@ PageDialogs::PageDialogs(QWebEnginePage *page) : QObject(page), m_page(page)
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_stopped = false;
         m_shownBefore = false;
+        m_reloading = false; // the reload went ahead unasked
     });
 }
 
@@ -47,9 +48,13 @@ bool PageDialogs::confirm(const QUrl &origin, const QString &message)
 {
     if (isLeavePrompt(message)) {
         // Asked whether the page may be left: never stopped, and answered by
-        // the user alone, since the work in the page is at stake.
+        // the user alone, since the work in the page is at stake. The engine
+        // asks in the same words for a reload, which the page was told of.
         emit leavePromptShown();
-        PageDialogRequest request{PageDialogRequest::Kind::Leave, origin, message, {}, false};
+        const auto kind =
+            m_reloading ? PageDialogRequest::Kind::Reload : PageDialogRequest::Kind::Leave;
+        m_reloading = false;
+        PageDialogRequest request{kind, origin, message, {}, false};
         const bool leave = runPageDialog(QWebEngineView::forPage(m_page), request).accepted;
         emit leavePromptAnswered(leave);
         return leave;

@@ -9,7 +9,7 @@
 
 class QWebEnginePage;
 
-// One page's alert, confirm and prompt boxes, and its leave prompt. From the
+// One page's alert, confirm and prompt boxes, and its leave or reload prompt. From the
 // second box that comes soon after the previous one on, the box offers to stop
 // the page's dialogs for the rest of its load; stopped, or refused for the
 // moment, they return at once as if cancelled.
@@ -26,6 +26,10 @@ public:
 
     // While refused, the page's boxes are not shown: the page is being left.
     void setRefused(bool refused) { m_refused = refused; }
+    // A reload of the page was asked for: its leave prompt, should one come
+    // before the reload starts, asks whether to reload. Anything else that
+    // leaves the page asks to leave.
+    void setReloading(bool reloading) { m_reloading = reloading; }
 
 signals:
     // The page's leave prompt was shown, and answered: leave or stay.
@@ -44,5 +48,6 @@ private:
     bool m_refused = false;
     bool m_stopped = false;
     bool m_shownBefore = false;
+    bool m_reloading = false;
     QElapsedTimer m_lastClosed;
 };

@@ -85,6 +85,13 @@ void TWebPage::setDialogsRefused(bool refused)
     m_dialogs->setRefused(refused);
 }
 
+void TWebPage::triggerAction(WebAction action, bool checked)
+{
+    if (action == Reload || action == ReloadAndBypassCache)
+        m_dialogs->setReloading(true);
+    QWebEnginePage::triggerAction(action, checked);
+}
+
 void TWebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
     guarded([&] { m_dialogs->alert(securityOrigin, msg); });

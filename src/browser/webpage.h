@@ -22,6 +22,10 @@ public:
     // While refused, the page's dialogs return at once as if cancelled.
     void setDialogsRefused(bool refused);
 
+    // A reload, from a key, the context menu or the client, asks as a reload
+    // where the page holds unsaved work.
+    void triggerAction(WebAction action, bool checked = false) override;
+
 signals:
     // The page's own script closes its window (window.close()).
     void closeWanted();

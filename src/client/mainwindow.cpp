@@ -22,8 +22,12 @@ TKestrune *makeMainWindow()
     attachViewFeatures(window->Chromium1, window, [] { return DefaultURL; });
     // Restored before Qt heard it was minimized, it is not minimized.
     new RestoreWatch(window);
-    // Downloads are dropped unless settings.ini allows them.
-    new Downloads(window->profile(), window->Chromium1, EnableDownloads != 0);
+    // Downloads are dropped unless settings.ini allows them; "x" asks before
+    // it cancels one on its way.
+    auto *downloads = new Downloads(window->profile(), window->Chromium1, EnableDownloads != 0);
+    window->setQuitQuestion([downloads](std::function<void()> quit, std::function<void()> keep) {
+        downloads->askToQuit(std::move(quit), std::move(keep));
+    });
     // So are notifications, and then only the start page's origin may show them.
     if (EnableNotifications)
         new DesktopNotifications(window->profile(), QUrl(urlText(DefaultURL)), window);

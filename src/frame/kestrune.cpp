@@ -156,11 +156,31 @@ void TKestrune::Minimize(QObject *)
 
 void TKestrune::Close(QObject *)
 {
-    // One question per page for one "x": a second "x" while the pages are
-    // asked, or while a page's leave prompt is open, does nothing more.
+    // One question of each for one "x": a second "x" while they are asked
+    // does nothing more.
     if (m_leaving)
         return;
     m_leaving = true;
+    if (!m_quitQuestion) {
+        leavePages();
+        return;
+    }
+    // Asked before the pages, so that keeping the downloads leaves every page
+    // as it was, unasked. Once the session's end has ended the run nothing is
+    // asked any more.
+    m_quitQuestion(
+        [this] {
+            if (!TApplication::Terminated())
+                leavePages();
+        },
+        [this] {
+            if (!TApplication::Terminated())
+                m_leaving = false;
+        });
+}
+
+void TKestrune::leavePages()
+{
     // The main page first, then each pop-up's.
     QList<QPointer<TWebPage>> pages{qobject_cast<TWebPage *>(Chromium1->page())};
     const QWidgetList windows = QApplication::topLevelWidgets();

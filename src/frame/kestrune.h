@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CaptionControl;
 class QAction;
 class QWebEngineProfile;
@@ -22,6 +24,12 @@ public:
 
     QWebEngineProfile *profile() const { return m_profile; }
 
+    // Asked first when "x" is clicked, before the pages: calls quit to go on
+    // quitting, keep to stay.
+    using QuitQuestion =
+        std::function<void(std::function<void()> quit, std::function<void()> keep)>;
+    void setQuitQuestion(QuitQuestion question) { m_quitQuestion = std::move(question); }
+
     TChromium *Chromium1 = nullptr;
     CaptionControl *Label1 = nullptr; // "x"
     CaptionControl *LogoImage = nullptr;
@@ -39,8 +47,9 @@ public:
     // Toggles between normal and maximized.
     void Restore(QObject *Sender);
     void Minimize(QObject *Sender);
-    // Ends the application without a close query, once every page has let
-    // go of its unsaved work (a page's beforeunload handlers).
+    // Ends the application without a close query, once the quit question
+    // has let it go and every page has let go of its unsaved work (a page's
+    // beforeunload handlers).
     void Close(QObject *Sender);
     // A press on the background starts moving the window; on the grip, sizing it.
     void MoveWindow(QObject *Sender, Qt::MouseButton Button, const QPoint &globalPos);
@@ -61,9 +70,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void leavePages();
+
     QWebEngineProfile *m_profile;
+    QuitQuestion m_quitQuestion;
     WindowDrag m_drag;
-    bool m_leaving = false; // "x" is asking the pages
+    bool m_leaving = false; // "x" is asking
 };
 
 // The one main window, set while it is being made.

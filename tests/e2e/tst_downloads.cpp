@@ -2,7 +2,8 @@
 // proposes the server's file name in the user's download folder, arrives
 // whole, shows its progress in the window and can be cancelled there. A
 // cancelled dialog, a cancelled download or a quit half-way leaves nothing on
-// disk, no partial file either; a saved file is not opened.
+// disk, no partial file either; a saved file is not opened. "x" asks before
+// it cancels a download on its way; the session's end does not.
 #include "clientrun.h"
 #include "frame/layout.h"
 #include "loopbackserver.h"
@@ -16,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 namespace
 {
@@ -95,6 +98,9 @@ private:
     bool m_broken = false;
 };
 
+const QString QuitQuestion = "^A download is in progress$";
+const QString LeavePrompt = "^Leave 127\\.0\\.0\\.1:[0-9]+\\?$";
+
 const QByteArray LinkBox = "style='position:fixed;left:0;top:0;width:400px;height:200px;"
                            "display:block;font-size:40px'";
 
@@ -104,10 +110,11 @@ struct Fixture : PrivateRun {
     QMap<QString, QByteArray> before;
     QString opened; // the desktop's opener leaves a mark here when run
 
-    bool start(const QByteArray &link, const QByteArray &downloads = "1")
+    bool start(const QByteArray &link, const QByteArray &downloads = "1",
+               const QByteArray &extraBody = {})
     {
-        server.serveHtml("/start",
-                         colouredPage("white", "<a href='" + link + "' " + LinkBox + ">get</a>"));
+        server.serveHtml("/start", colouredPage("white", "<a href='" + link + "' " + LinkBox +
+                                                             ">get</a>" + extraBody));
         QDir().mkpath(downloadFolder());
         // Were the saved file opened, the desktop's opener would be asked.
         const QString bin = home.root() + "/bin";
@@ -148,6 +155,18 @@ struct Fixture : PrivateRun {
         QTest::qWait(300);
         xdo({"key", "Return"});
     }
+    // Clicks "x" and waits for the question that a download on its way asks
+    // first; its window, activated, or 0.
+    qulonglong askToQuit()
+    {
+        clickAt(quitMarkCentre(client.geometry()));
+        const qulonglong box = client.waitForWindow(QuitQuestion);
+        if (box) {
+            xdo({"windowactivate", "--sync", QString::number(box)});
+            QTest::qWait(300);
+        }
+        return box;
+    }
     // What changed below the home since the start, but for the paths given.
     QStringList writtenBesides(const QStringList &expected) const
     {
@@ -162,6 +181,15 @@ struct Fixture : PrivateRun {
         return changes;
     }
 };
+
+// The bytes that the files in folder hold together.
+qint64 bytesIn(const QString &folder)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        bytes += file.size();
+    return bytes;
+}
 
 QByteArray contentOf(const QString &path)
 {
@@ -179,6 +207,8 @@ private slots:
     void cancelledDialogWritesNothing();
     void cancelledInTheWindowLeavesNothing_data();
     void cancelledInTheWindowLeavesNothing();
+    void quitAsksFirst_data();
+    void quitAsksFirst();
 };
 
 void TestDownloads::savedWhereChosen_data()
@@ -246,7 +276,6 @@ void TestDownloads::cancelledInTheWindowLeavesNothing_data()
 {
     QTest::addColumn<QString>("end");
     QTest::newRow("Cancel in the window") << "cancel";
-    QTest::newRow("the client quits half-way") << "quit";
     QTest::newRow("the server breaks off half-way") << "server";
 }
 
@@ -272,16 +301,17 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
         drawn += shot.pixel(x, row.center().y()) != qRgb(255, 255, 255);
     QVERIFY2(drawn > 50, "no progress row in the window");
 
-    if (end == "quit") {
-        QCOMPARE(quitClient(f.client), 0);
-    } else if (end == "server") {
+    if (end == "server") {
         slow.breakOff();
         QTest::qWait(3000);
         // Asked once only: the engine's fresh start of the download keeps
         // the place chosen.
         QVERIFY(f.client.windows("^Save As$").isEmpty());
         QVERIFY(f.client.running());
-        QCOMPARE(quitClient(f.client), 0);
+        // Still on its way, so "x" asks first.
+        QVERIFY(f.askToQuit());
+        xdo({"key", "alt+q"});
+        QCOMPARE(f.client.waitForExit(), 0);
     } else {
         clickAt(window.topLeft() + QPoint(row.left() + 440 - 4 - 36, row.center().y()));
         QVERIFY(waitUntil([&] { return slow.dropped(); }));
@@ -296,6 +326,85 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
     QVERIFY(slow.dropped() || end == "server");
     QCOMPARE(QDir(f.home.folder("TMPDIR") + "/chosen")
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    const QStringList written = f.writtenBesides({"TMPDIR/chosen"});
+    QVERIFY2(written.isEmpty(), qPrintable(written.join('\n')));
+}
+
+void TestDownloads::quitAsksFirst_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Quit and cancel it") << "quit";
+    QTest::newRow("the session ends while it asks") << "session";
+    QTest::newRow("a page that asks to be kept, too") << "page";
+}
+
+void TestDownloads::quitAsksFirst()
+{
+    QFETCH(QString, end);
+    Fixture f;
+    SlowFile slow(40 * 1000 * 1000);
+    // A page that asks to be kept does so from the click on its button on:
+    // the link's own navigation, which becomes the download, leaves it
+    // unasked.
+    QVERIFY(f.start(slow.url(), "1",
+                    "<button id=b style='position:fixed;left:0;top:250px;width:300px;"
+                    "height:100px'>arm</button><script>b.onclick = () => {"
+                    " addEventListener('beforeunload', e => { e.preventDefault();"
+                    " e.returnValue = ''; }); fetch('/armed'); };</script>"));
+    const QString chosen = f.home.folder("TMPDIR") + "/chosen";
+    QVERIFY(QDir().mkpath(chosen));
+    QVERIFY2(f.askForDialog(), "no save dialog");
+    Fixture::choose(chosen + "/big.bin");
+    QVERIFY(waitUntil([&] { return bytesIn(chosen) > 1000 * 1000; }));
+    if (end == "page")
+        QVERIFY(f.clickUntil(f.page(100, 300), "/armed"));
+
+    // Return and Escape keep downloading: the file grows, the client stays.
+    for (const QString keep : {"Return", "Escape"}) {
+        QVERIFY2(f.askToQuit(), qPrintable(keep));
+        xdo({"key", keep});
+        QVERIFY(waitUntil([&] { return f.client.windows(QuitQuestion).isEmpty(); }));
+        const qint64 had = bytesIn(chosen);
+        QVERIFY(waitUntil([&] { return bytesIn(chosen) > had + 500 * 1000; }));
+        QVERIFY(f.client.running());
+        QVERIFY(!slow.dropped());
+        // Kept, the client asks the page nothing.
+        QVERIFY(f.client.windows(LeavePrompt).isEmpty());
+    }
+
+    QVERIFY(f.askToQuit());
+    if (end == "session") {
+        ::kill(pid_t(f.client.pid()), SIGTERM);
+    } else if (end == "quit") {
+        xdo({"key", "alt+q"});
+    } else {
+        // The downloads first, then the page, each once; "Stay" keeps both.
+        xdo({"key", "alt+q"});
+        qulonglong prompt = f.client.waitForWindow(LeavePrompt);
+        QVERIFY(prompt);
+        QVERIFY(f.client.windows(QuitQuestion).isEmpty());
+        xdo({"windowactivate", "--sync", QString::number(prompt)});
+        QTest::qWait(300);
+        xdo({"key", "Escape"});
+        QVERIFY(waitUntil([&] { return f.client.windows(LeavePrompt).isEmpty(); }));
+        const qint64 had = bytesIn(chosen);
+        QVERIFY(waitUntil([&] { return bytesIn(chosen) > had + 500 * 1000; }));
+        QVERIFY(f.client.windows(QuitQuestion).isEmpty());
+        QVERIFY(!slow.dropped());
+        // Asked both again on the next "x"; "Leave" ends the client.
+        QVERIFY(f.askToQuit());
+        xdo({"key", "alt+q"});
+        QVERIFY((prompt = f.client.waitForWindow(LeavePrompt)) != 0);
+        xdo({"windowactivate", "--sync", QString::number(prompt)});
+        QTest::qWait(300);
+        xdo({"key", "alt+l"});
+    }
+    QCOMPARE(f.client.waitForExit(), 0);
+    QCOMPARE(f.client.standardError(), QByteArray());
+    QVERIFY(slow.sent() < 40 * 1000 * 1000);
+    QVERIFY(waitUntil([&] { return slow.dropped(); }));
+    QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     const QStringList written = f.writtenBesides({"TMPDIR/chosen"});
     QVERIFY2(written.isEmpty(), qPrintable(written.join('\n')));

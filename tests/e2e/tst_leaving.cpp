@@ -1,6 +1,7 @@
 // Nothing lost, nothing trapped: "x" and a pop-up's close ask a page with
-// unsaved work before it goes, and "Stay" keeps the work; a page without any
-// goes at once, and so does every page when the session ends. A page's
+// unsaved work before it goes, over the window that holds it, brought to the
+// front; "Stay" keeps the work; a page without any goes at once, and so does
+// every page when the session ends. A reload asks as a reload. A page's
 // dialogs never hold the window, and a page that keeps opening them can be
 // stopped.
 #include "pages.h"
@@ -15,6 +16,7 @@ namespace
 {
 const QString LeavePrompt = QStringLiteral("^Leave 127\\.0\\.0\\.1:[0-9]+\\?$");
 const QString PageSays = QStringLiteral("^127\\.0\\.0\\.1:[0-9]+ says$");
+const QString ReloadPrompt = QStringLiteral("^Reload 127\\.0\\.0\\.1:[0-9]+\\?$");
 
 // A text area (top-left, 400 x 200) that tells the server what it holds, and
 // a button (below it) that opens a pop-up of the same kind.
@@ -64,6 +66,30 @@ qulonglong transientFor(qulonglong window)
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("# (0x[0-9a-f]+)")).match(QString::fromUtf8(out));
     return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
+// The windows of a property of the root window that lists windows, as the
+// window manager sets it.
+QList<qulonglong> rootWindows(const char *property)
+{
+    const QString out = QString::fromUtf8(
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(property)}));
+    QList<qulonglong> windows;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(out);
+    while (it.hasNext())
+        windows << it.next().captured().toULongLong(nullptr, 16);
+    return windows;
+}
+
+// Windows with their titles, for the log.
+QString stackingText(const QList<qulonglong> &windows)
+{
+    QStringList names;
+    for (qulonglong w : windows)
+        names << QStringLiteral("0x%1 %2").arg(w, 0, 16).arg(QString::fromUtf8(runTool(
+            QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(w)})));
+    return names.join(QStringLiteral(", "));
 }
 
 void key(const QString &keys)
@@ -138,6 +164,7 @@ private slots:
     void goesAtOnceWithNothingToAsk();
     void popupAsksOnItsOwnCloseAndAfterTheMainPage();
     void sessionEndDoesNotAsk();
+    void reloadAsksAsAReload();
     void pageDialogsDoNotHoldTheWindow_data();
     void pageDialogsDoNotHoldTheWindow();
     void repeatedDialogsCanBeStopped();
@@ -239,7 +266,25 @@ void TestLeaving::popupAsksOnItsOwnCloseAndAfterTheMainPage()
         const QList<qulonglong> prompts = f.client.windows(LeavePrompt);
         return !prompts.isEmpty() && transientFor(prompts.first()) == popup;
     }));
-    activate(f.client.windows(LeavePrompt).first());
+    // The main window was in front, as "x" is clicked there: the pop-up whose
+    // work is asked about comes forward with its question above it, and the
+    // question takes the keys.
+    prompt = f.client.windows(LeavePrompt).first();
+    const qulonglong main = f.client.mainWindow();
+    QList<qulonglong> stacked;
+    const bool inFront = waitUntil(
+        [&] {
+            stacked = rootWindows("_NET_CLIENT_LIST_STACKING");
+            return stacked.indexOf(main) >= 0 && stacked.indexOf(main) < stacked.indexOf(popup) &&
+                   stacked.indexOf(popup) < stacked.indexOf(prompt) &&
+                   rootWindows("_NET_ACTIVE_WINDOW").value(0) == prompt;
+        },
+        5000);
+    qInfo("stacking, lowest first: %s; active: %s", qPrintable(stackingText(stacked)),
+          qPrintable(stackingText(rootWindows("_NET_ACTIVE_WINDOW"))));
+    QVERIFY(inFront);
+    QCOMPARE(stacked.last(), prompt);
+    activate(prompt);
     key(QStringLiteral("alt+l"));
     QCOMPARE(f.client.waitForExit(), 0);
     QCOMPARE(f.client.standardError(), QByteArray());
@@ -254,6 +299,48 @@ void TestLeaving::sessionEndDoesNotAsk()
     ::kill(pid_t(f.client.pid()), SIGTERM);
     QVERIFY(!f.promptedBeforeExit());
     QCOMPARE(f.client.waitForExit(), 0);
+}
+
+void TestLeaving::reloadAsksAsAReload()
+{
+    Fixture f;
+    f.server.serveHtml("/work", workPage(true));
+    // Reload follows the right-click switch.
+    QVERIFY(f.start("/work", "EnableRightClick=1\n"));
+    QVERIFY(f.typeInto(f.page(100, 100), "unsaved", "unsaved"));
+    const int loads = f.server.count("/work");
+
+    key(QStringLiteral("F5"));
+    qulonglong prompt = f.client.waitForWindow(ReloadPrompt);
+    QVERIFY(prompt);
+    QCOMPARE(transientFor(prompt), f.client.mainWindow());
+    QVERIFY(f.client.windows(LeavePrompt).isEmpty());
+    // Escape is "Cancel": the page is not loaded again and keeps its text.
+    activate(prompt);
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitUntil([&] { return f.client.windows(ReloadPrompt).isEmpty(); }));
+    QTest::qWait(500);
+    QCOMPARE(f.server.count("/work"), loads);
+    QVERIFY(f.typeInto(f.page(100, 100), " more", "unsaved more"));
+
+    // "x" after it asks to leave, not to reload.
+    f.clickQuit();
+    QVERIFY((prompt = f.client.waitForWindow(LeavePrompt)) != 0);
+    QVERIFY(f.client.windows(ReloadPrompt).isEmpty());
+    activate(prompt);
+    key(QStringLiteral("Escape"));
+    QVERIFY(waitUntil([&] { return f.client.windows(LeavePrompt).isEmpty(); }));
+
+    // Ctrl+R asks the same, and "Reload" loads the page afresh.
+    QVERIFY(f.clickUntil(f.page(100, 100), "/typedclick"));
+    key(QStringLiteral("ctrl+r"));
+    QVERIFY((prompt = f.client.waitForWindow(ReloadPrompt)) != 0);
+    activate(prompt);
+    key(QStringLiteral("alt+r"));
+    QVERIFY(waitUntil([&] { return f.server.count("/work") > loads; }));
+    QVERIFY(f.client.windows(ReloadPrompt).isEmpty());
+    QCOMPARE(quitClient(f.client), 0);
+    QCOMPARE(f.client.standardError(), QByteArray());
 }
 
 void TestLeaving::pageDialogsDoNotHoldTheWindow_data()

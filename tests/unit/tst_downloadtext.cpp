@@ -1,5 +1,7 @@
-// What a download's row says, and where its save dialog proposes to put it.
+// What a download's row says, where its save dialog proposes to put it, and
+// what "x" asks while downloads are on their way.
 #include "browser/downloads.h"
+#include "browser/downloadsquit.h"
 
 #include <QLocale>
 #include <QTest>
@@ -13,6 +15,8 @@ private slots:
     void progressText();
     void proposedPath_data();
     void proposedPath();
+    void quitQuestion_data();
+    void quitQuestion();
 };
 
 void TestDownloadText::progressText_data()
@@ -57,6 +61,28 @@ void TestDownloadText::proposedPath()
     QFETCH(QString, name);
     QFETCH(QString, path);
     QCOMPARE(proposedSavePath(folder, "/home/u", name), path);
+}
+
+void TestDownloadText::quitQuestion_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("quit");
+    QTest::newRow("one") << 1 << "A download is in progress"
+                         << "Quit and cancel it";
+    QTest::newRow("two") << 2 << "2 downloads are in progress"
+                         << "Quit and cancel them";
+    QTest::newRow("many") << 12 << "12 downloads are in progress"
+                          << "Quit and cancel them";
+}
+
+void TestDownloadText::quitQuestion()
+{
+    QFETCH(int, count);
+    QFETCH(QString, question);
+    QFETCH(QString, quit);
+    QCOMPARE(downloadsRunningQuestion(count), question);
+    QCOMPARE(quitCancellingDownloads(count), quit);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadText)

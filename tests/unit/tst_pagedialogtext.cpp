@@ -1,6 +1,6 @@
-// What a page's dialogs say of who asks, when a page's box offers to stop its
-// dialogs, which confirm is the engine's leave prompt, and the filters of an
-// upload's file dialog.
+// What a page's dialogs say of who asks (and of leaving or reloading), when
+// a page's box offers to stop its dialogs, which confirm is the engine's
+// leave prompt, and the filters of an upload's file dialog.
 #include "browser/dialogtext.h"
 #include "browser/filedialogs.h"
 
@@ -40,6 +40,7 @@ void TestPageDialogText::asker()
     QFETCH(QString, title);
     QCOMPARE(dialogTitle(origin), title);
     QCOMPARE(leaveTitle(origin), "Leave " + title.chopped(5) + "?");
+    QCOMPARE(reloadTitle(origin), "Reload " + title.chopped(5) + "?");
 }
 
 void TestPageDialogText::stopOffer_data()
