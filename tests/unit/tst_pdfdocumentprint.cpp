@@ -1,0 +1,136 @@
+// A PDF document's own pages drawn on a printer: where each page lies on its
+// sheet, which pages a range chooses, and what the printer gets.
+#include "browser/pdfdocumentprint.h"
+
+#include <QBuffer>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPdfDocumentPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void place_data();
+    void place();
+    void pages_data();
+    void pages();
+    void printsTheChosenPages();
+    void unreadableDocumentPrintsNothing();
+};
+
+namespace
+{
+// A PDF of pageCount pages, page n with a black bar n tenths of its width.
+QByteArray barDocument(int pageCount)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    const QRect sheet = painter.viewport();
+    for (int page = 1; page <= pageCount; ++page) {
+        if (page > 1)
+            writer.newPage();
+        painter.fillRect(QRect(0, 0, sheet.width() * page / 10, sheet.height() / 2), Qt::black);
+    }
+    painter.end();
+    return buffer.data();
+}
+
+// How much of a page's top half, left to right, is dark (Qt PDF leaves what
+// a page does not paint transparent).
+double darkShare(const QImage &image)
+{
+    int dark = 0;
+    const int y = image.height() / 4;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        dark += qAlpha(pixel) > 128 && qGray(pixel) < 100;
+    }
+    return double(dark) / image.width();
+}
+} // namespace
+
+void TestPdfDocumentPrint::place_data()
+{
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<QRectF>("paintable");
+    QTest::addColumn<QRectF>("place");
+    QTest::newRow("same shape") << QSizeF(100, 200) << QRectF(0, 0, 50, 100)
+                                << QRectF(0, 0, 50, 100);
+    QTest::newRow("wide page, centred down")
+        << QSizeF(200, 100) << QRectF(0, 0, 100, 100) << QRectF(0, 25, 100, 50);
+    QTest::newRow("tall page, centred across")
+        << QSizeF(100, 200) << QRectF(0, 0, 100, 100) << QRectF(25, 0, 50, 100);
+    QTest::newRow("small page, enlarged")
+        << QSizeF(10, 10) << QRectF(0, 0, 300, 300) << QRectF(0, 0, 300, 300);
+    QTest::newRow("empty page") << QSizeF(0, 100) << QRectF(0, 0, 100, 100) << QRectF();
+}
+
+void TestPdfDocumentPrint::place()
+{
+    QFETCH(QSizeF, page);
+    QFETCH(QRectF, paintable);
+    QFETCH(QRectF, place);
+    QCOMPARE(pdfPagePlace(page, paintable), place);
+}
+
+void TestPdfDocumentPrint::pages_data()
+{
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("ranges");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("every page") << 3 << QString() << QList<int>{0, 1, 2};
+    QTest::newRow("the second") << 3 << "2" << QList<int>{1};
+    QTest::newRow("two ranges") << 5 << "1,3-4" << QList<int>{0, 2, 3};
+    QTest::newRow("past the end") << 2 << "2-9" << QList<int>{1};
+    QTest::newRow("only past the end") << 2 << "5" << QList<int>{};
+}
+
+void TestPdfDocumentPrint::pages()
+{
+    QFETCH(int, pageCount);
+    QFETCH(QString, ranges);
+    QFETCH(QList<int>, pages);
+    QCOMPARE(pdfPagesToPrint(pageCount, QPageRanges::fromString(ranges)), pages);
+}
+
+void TestPdfDocumentPrint::printsTheChosenPages()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(100);
+    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-3")));
+    QVERIFY(printPdfDocument(barDocument(4), &printer));
+
+    QPdfDocument printed;
+    QCOMPARE(printed.load(file), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), 2);
+    // The pages' own bars (two and three tenths), drawn on the paintable area.
+    const double second = darkShare(printed.render(0, QSize(400, 560)));
+    const double third = darkShare(printed.render(1, QSize(400, 560)));
+    QVERIFY2(second > 0.15 && second < 0.24, qPrintable(QString::number(second)));
+    QVERIFY2(third > 0.24 && third < 0.33, qPrintable(QString::number(third)));
+}
+
+void TestPdfDocumentPrint::unreadableDocumentPrintsNothing()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    QVERIFY(!printPdfDocument("<!doctype html><p>not a PDF", &printer));
+    QVERIFY(!QFile::exists(file));
+}
+
+QTEST_MAIN(TestPdfDocumentPrint)
+#include "tst_pdfdocumentprint.moc"
