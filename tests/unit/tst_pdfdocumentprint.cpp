@@ -19,8 +19,8 @@ private slots:
     void place();
     void pages_data();
     void pages();
-    void printsTheChosenPages();
-    void unreadableDocumentPrintsNothing();
+    void prints_data();
+    void prints();
 };
 
 namespace
@@ -100,36 +100,43 @@ void TestPdfDocumentPrint::pages()
     QCOMPARE(pdfPagesToPrint(pageCount, QPageRanges::fromString(ranges)), pages);
 }
 
-void TestPdfDocumentPrint::printsTheChosenPages()
+void TestPdfDocumentPrint::prints_data()
 {
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("ranges");
+    QTest::addColumn<QList<double>>("bars"); // of each printed page; none: nothing printed
+    QTest::newRow("every page") << barDocument(2) << QString() << QList<double>{0.1, 0.2};
+    QTest::newRow("a range") << barDocument(4) << "2-3" << QList<double>{0.2, 0.3};
+    QTest::newRow("not a PDF") << QByteArray("<!doctype html><p>not a PDF") << QString()
+                               << QList<double>{};
+}
+
+void TestPdfDocumentPrint::prints()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, ranges);
+    QFETCH(QList<double>, bars);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("printed.pdf"));
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setResolution(100);
-    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-3")));
-    QVERIFY(printPdfDocument(barDocument(4), &printer));
-
+    printer.setPageRanges(QPageRanges::fromString(ranges));
+    QCOMPARE(printPdfDocument(pdf, &printer), !bars.isEmpty());
+    if (bars.isEmpty()) {
+        QVERIFY(!QFile::exists(file));
+        return;
+    }
     QPdfDocument printed;
     QCOMPARE(printed.load(file), QPdfDocument::Error::None);
-    QCOMPARE(printed.pageCount(), 2);
-    // The pages' own bars (two and three tenths), drawn on the paintable area.
-    const double second = darkShare(printed.render(0, QSize(400, 560)));
-    const double third = darkShare(printed.render(1, QSize(400, 560)));
-    QVERIFY2(second > 0.15 && second < 0.24, qPrintable(QString::number(second)));
-    QVERIFY2(third > 0.24 && third < 0.33, qPrintable(QString::number(third)));
-}
-
-void TestPdfDocumentPrint::unreadableDocumentPrintsNothing()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    QVERIFY(!printPdfDocument("<!doctype html><p>not a PDF", &printer));
-    QVERIFY(!QFile::exists(file));
+    QCOMPARE(printed.pageCount(), bars.size());
+    // Each page's own bar, a little narrower on the sheet's paintable area.
+    for (int page = 0; page < bars.size(); ++page) {
+        const double share = darkShare(printed.render(page, QSize(400, 560)));
+        QVERIFY2(share > bars[page] * 0.8 && share < bars[page] + 0.01,
+                 qPrintable(QStringLiteral("page %1: %2").arg(page).arg(share)));
+    }
 }
 
 QTEST_MAIN(TestPdfDocumentPrint)
