@@ -137,8 +137,7 @@ QPoint printButton(const QRect &viewer)
 // The permission bits of file; -1 when it is not there.
 int fileMode(const QString &file)
 {
-    struct stat status {
-    };
+    struct stat status = {};
     return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777)
                                                                      : -1;
 }
