@@ -1,8 +1,13 @@
 #include "printhandler.h"
 
 #include "app/errorboxes.h"
+#include "app/errors.h"
+#include "newfilemode.h"
+#include "pdfdocumentprint.h"
+#include "viewerdocument.h"
 
 #include <QPrintDialog>
+#include <QSaveFile>
 #include <QtWebEngineWidgets/qtwebenginewidgetsversion.h>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -36,6 +41,13 @@ PrintHandler::PrintHandler(QWebEngineView *view)
     });
 #endif
     connect(view, &QWebEngineView::printFinished, this, [this] { m_onDevice = false; });
+    connect(view->page(), &QWebEnginePage::pdfPrintingFinished, this,
+            [](const QString &file, bool written) {
+                guarded([&] {
+                    if (written)
+                        giveNewFileMode(file);
+                });
+            });
 }
 
 PrintHandler::~PrintHandler()
@@ -53,7 +65,7 @@ void PrintHandler::printPage()
 
 void PrintHandler::ask(PdfWriter writePdf)
 {
-    if (m_dialog || m_onDevice)
+    if (m_dialog || m_onDevice || m_fetching)
         return;
     // Made on the first print, not at start-up: a printer asks the print
     // system (CUPS) for its destinations, a wait no start needs.
@@ -77,15 +89,51 @@ void PrintHandler::ask(PdfWriter writePdf)
 void PrintHandler::print(const PdfWriter &writePdf)
 {
     const PrintTarget target = printTarget(m_printer->outputFormat(), m_printer->outputFileName());
-    switch (target.kind) {
-    case PrintTarget::Kind::Device:
+    if (target.kind == PrintTarget::Kind::Nothing)
+        return;
+    m_fetching = true;
+    ViewerDocumentFetch::start(m_view->page(), [this, target,
+                                                writePdf](const ViewerDocument &document) {
+        m_fetching = false;
+        switch (document.kind) {
+        case ViewerDocument::Kind::NotAViewer:
+            printPage(target, writePdf);
+            break;
+        case ViewerDocument::Kind::Pdf:
+            printDocument(target, document.pdf);
+            break;
+        case ViewerDocument::Kind::Failed:
+            throw Exception(QStringLiteral("The PDF document could not be loaded for printing."));
+        }
+    });
+}
+
+void PrintHandler::printPage(const PrintTarget &target, const PdfWriter &writePdf)
+{
+    if (target.kind == PrintTarget::Kind::Device) {
         m_onDevice = true;
         m_view->print(m_printer.get());
-        break;
-    case PrintTarget::Kind::PdfFile:
+    } else {
         writePdf(*m_printer, target.file);
-        break;
-    case PrintTarget::Kind::Nothing:
-        break;
     }
+}
+
+void PrintHandler::printDocument(const PrintTarget &target, const QByteArray &pdf)
+{
+    // The whole document to a file is the document itself, its text still text.
+    if (target.kind == PrintTarget::Kind::PdfFile && m_printer->pageRanges().isEmpty()) {
+        QSaveFile file(target.file);
+        bool written = file.open(QIODevice::WriteOnly);
+        // Given before the file takes its name, so that it never shows another.
+        if (const std::optional<QFileDevice::Permissions> mode = newFileMode(); written && mode)
+            written = file.setPermissions(*mode);
+        if (!written || file.write(pdf) != pdf.size() || !file.commit())
+            throw Exception(
+                QStringLiteral("Cannot write %1: %2").arg(target.file, file.errorString()));
+        return;
+    }
+    if (!printPdfDocument(pdf, m_printer.get()))
+        throw Exception(QStringLiteral("The PDF document could not be printed."));
+    if (target.kind == PrintTarget::Kind::PdfFile)
+        giveNewFileMode(target.file);
 }

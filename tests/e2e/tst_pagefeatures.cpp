@@ -2,6 +2,7 @@
 // the window where it was opened, with nothing written to disk; a copy button
 // writes the clipboard. What it does not get: reading the clipboard by script.
 #include "pages.h"
+#include "pdfviewer.h"
 #include "privaterun.h"
 
 #include <QProcess>
@@ -35,26 +36,7 @@ QByteArray pdfDocument(const QByteArray &text)
     return pdf;
 }
 
-// The engine's PDF viewer: a dark toolbar across the top, a white sheet below.
 // The pages here are green, and a refused download leaves them so.
-bool showsPdfViewer(const QImage &image)
-{
-    if (image.width() < 100 || image.height() < 100)
-        return false;
-    int dark = 0, white = 0;
-    for (int x = 0; x < image.width(); ++x) {
-        const QColor c = image.pixelColor(x, 20);
-        dark += qMax(c.red(), qMax(c.green(), c.blue())) < 90;
-    }
-    for (int y = 60; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QColor c = image.pixelColor(x, y);
-            white += qMin(c.red(), qMin(c.green(), c.blue())) > 235;
-        }
-    const int sampled = ((image.height() - 60 + 3) / 4) * ((image.width() + 3) / 4);
-    return dark > image.width() * 7 / 10 && white > sampled / 10;
-}
-
 bool isGreen(const QImage &image)
 {
     const QColor c = image.pixelColor(image.width() / 2, image.height() * 3 / 4);
