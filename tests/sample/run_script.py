@@ -196,7 +196,7 @@ class RunScript(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: not alive(client), 5), "the client is left")
                 run.close()
 
-    def test_wrong_options_stop_before_anything_is_built(self):
+    def test_wrong_options_stop_before_anything_is_built_or_written(self):
         for args in (["--url"], ["--url", "http://127.0.0.1:1/", "--settings", RUN], ["--bogus"],
                      ["--settings", os.path.join(ROOT, "no-such-file")]):
             with self.subTest(args=args):
@@ -206,6 +206,19 @@ class RunScript(unittest.TestCase):
                 self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
                 self.assertIn("scripts/run", done.stderr)
                 self.assertEqual(done.stdout, "")
+        # An installed client's settings.ini, a link to the system's file, is left alone.
+        system = os.path.join(os.path.dirname(self.client), "system.ini")
+        with open(system, "w", encoding="utf-8") as f:
+            f.write("[Browser]\n")
+        os.symlink(system, self.settings)
+        done = subprocess.run([RUN, "--binary", self.client, "--url", "http://127.0.0.1:1/"],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+        self.assertIn("is a link", done.stderr)
+        with open(system, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "[Browser]\n")
+        self.assertTrue(os.path.islink(self.settings))
+
         shown = subprocess.run([RUN, "--help"], stdin=subprocess.DEVNULL, capture_output=True,
                                text=True, timeout=30)
         self.assertEqual(shown.returncode, 0)
