@@ -282,6 +282,20 @@ def require_display():
           "(as ctest does), which starts Xvfb and openbox")
 
 
+def main_window(pid, running, timeout=20):
+    """The id of the visible main window of the client with process id pid,
+    waiting while running() holds, or None."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and running():
+        found = run(["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"],
+                    check_rc=False).stdout.split()
+        for w in found:
+            if run(["xdotool", "getwindowpid", w], check_rc=False).stdout.strip() == str(pid):
+                return w
+        time.sleep(0.1)
+    return None
+
+
 class Client:
     """The installed client started by a command line, as a launcher would,
     from a working directory of the caller's choosing."""
@@ -298,16 +312,7 @@ class Client:
 
     def window(self, timeout=20):
         """The id of the client's visible main window, or None."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and self.process.poll() is None:
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"],
-                        check_rc=False).stdout.split()
-            for w in found:
-                pid = run(["xdotool", "getwindowpid", w], check_rc=False).stdout.strip()
-                if pid == str(self.process.pid):
-                    return w
-            time.sleep(0.1)
-        return None
+        return main_window(self.process.pid, lambda: self.process.poll() is None, timeout)
 
     def end(self, timeout=15):
         """Ends the run as a confirmed end of the session does (SIGTERM) and
