@@ -15,11 +15,6 @@ QString startFolder(const QString &lastChosen, const QString &home)
     return lastChosen.isEmpty() ? home : lastChosen;
 }
 
-QString chosenFileDialogFolder()
-{
-    return lastChosenFolder;
-}
-
 QString fileDialogFolder()
 {
     return startFolder(lastChosenFolder, QDir::homePath());
