@@ -26,8 +26,9 @@ QString downloadProgressText(const QString &fileName, qint64 received, qint64 to
     const QLocale locale;
     const QString got = locale.formattedDataSize(received);
     if (total <= 0)
-        return QStringLiteral("%1: %2").arg(fileName, got);
-    return QStringLiteral("%1: %2 of %3").arg(fileName, got, locale.formattedDataSize(total));
+        return QCoreApplication::translate("Downloads", "%1: %2").arg(fileName, got);
+    return QCoreApplication::translate("Downloads", "%1: %2 of %3")
+        .arg(fileName, got, locale.formattedDataSize(total));
 }
 
 QString proposedSavePath(const QString &downloadFolder, const QString &homeFolder,

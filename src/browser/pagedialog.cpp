@@ -3,6 +3,7 @@
 #include "dialogtext.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -58,7 +59,9 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
     dialog->setWindowTitle(leave ? leaveTitle(request.origin) : dialogTitle(request.origin));
     auto *layout = new QVBoxLayout(dialog);
     auto *text = new QLabel(
-        leave ? QStringLiteral("Changes you made may not be saved.") : request.message, dialog);
+        leave ? QCoreApplication::translate("PageDialog", "Changes you made may not be saved.")
+              : request.message,
+        dialog);
     text->setTextFormat(Qt::PlainText); // the page's words, never markup
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -69,16 +72,19 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
         layout->addWidget(edit);
     }
     if (request.offerToStop) {
-        stop = new QCheckBox(QStringLiteral("&Prevent this page from creating additional dialogs"),
-                             dialog);
+        stop =
+            new QCheckBox(QCoreApplication::translate(
+                              "PageDialog", "&Prevent this page from creating additional dialogs"),
+                          dialog);
         layout->addWidget(stop);
     }
     auto *buttons = new QDialogButtonBox(dialog);
     if (leave) {
-        buttons->addButton(QStringLiteral("&Leave"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QCoreApplication::translate("PageDialog", "&Leave"),
+                           QDialogButtonBox::AcceptRole);
         // Staying is what Return and Escape do: the work is kept unless asked otherwise.
-        QPushButton *stay =
-            buttons->addButton(QStringLiteral("&Stay"), QDialogButtonBox::RejectRole);
+        QPushButton *stay = buttons->addButton(QCoreApplication::translate("PageDialog", "&Stay"),
+                                               QDialogButtonBox::RejectRole);
         stay->setDefault(true);
         stay->setFocus();
     } else {
