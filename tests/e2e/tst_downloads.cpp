@@ -293,6 +293,8 @@ void TestDownloads::cancelledInTheWindowLeavesNothing_data()
     QTest::newRow("Cancel in the window") << "cancel";
     QTest::newRow("the client quits half-way") << "quit";
     QTest::newRow("the server breaks off half-way") << "server";
+    // The row goes over to the main window, where it still cancels.
+    QTest::newRow("a pop-up's, the pop-up closed half-way") << "popup";
 }
 
 void TestDownloads::cancelledInTheWindowLeavesNothing()
@@ -300,22 +302,47 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
     QFETCH(QString, end);
     Fixture f;
     SlowFile slow(40 * 1000 * 1000); // 640 kB/s: about a minute
-    QVERIFY(f.start(slow.url()));
+    // Whether a progress row lies over the bottom-left corner of a browser
+    // whose inside is at area.
+    const auto rowShown = [](const QRect &area) {
+        const QImage shot = grabScreen(area);
+        int drawn = 0;
+        for (int x = 0; x < 440; x += 2)
+            drawn += shot.pixel(x, area.height() - 15) != qRgb(255, 255, 255);
+        return drawn > 50;
+    };
+    qulonglong popup = 0;
+    if (end == "popup") {
+        f.server.serveHtml("/popup", colouredPage("white", "<a href='" + slow.url() + "' " +
+                                                               LinkBox + ">get</a>"));
+        QVERIFY(f.start("/popup' target='_blank"));
+        popup = clickUntilWindow(f.client, f.page(100, 50), "^Page$");
+        QVERIFY(popup);
+        const qulonglong dialog = clickUntilWindow(
+            f.client, windowGeometry(popup).topLeft() + QPoint(100, 50), "^Save As$");
+        QVERIFY2(dialog, "no save dialog");
+        xdo({"windowactivate", "--sync", QString::number(dialog)});
+    } else {
+        QVERIFY(f.start(slow.url()));
+        QVERIFY2(f.askForDialog(), "no save dialog");
+    }
     QVERIFY(QDir().mkpath(f.home.folder("TMPDIR") + "/chosen"));
-    QVERIFY2(f.askForDialog(), "no save dialog");
     Fixture::choose(f.home.folder("TMPDIR") + "/chosen/big.bin");
     QVERIFY(waitUntil([&] { return slow.sent() > 2 * 1000 * 1000; }));
     QVERIFY(!slow.dropped());
 
     // The progress row lies over the browser's bottom-left corner, its
-    // Cancel button at its right end.
+    // Cancel button at its right end: the pop-up's, until it closes.
     const QRect window = f.client.geometry();
-    const QImage shot = f.client.grab();
+    const QRect page(window.topLeft() + NormalPageOrigin, QSize(1040, 638));
+    if (popup) {
+        QVERIFY2(rowShown(windowGeometry(popup)), "no progress row in the pop-up");
+        requestClose(popup);
+        QVERIFY(waitUntil([&] { return f.client.windows("^Page$").isEmpty(); }));
+        QVERIFY(!slow.dropped());
+    }
+    QVERIFY2(waitUntil([&] { return rowShown(page); }, 5000), "no progress row in the window");
     const QRect row(NormalPageOrigin + QPoint(0, 638 - 30), QSize(440, 30));
-    int drawn = 0;
-    for (int x = row.left(); x <= row.right(); x += 2)
-        drawn += shot.pixel(x, row.center().y()) != qRgb(255, 255, 255);
-    QVERIFY2(drawn > 50, "no progress row in the window");
 
     if (end == "quit") {
         QCOMPARE(quitClient(f.client), 0);
