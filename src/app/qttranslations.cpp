@@ -7,12 +7,16 @@
 
 void installQtTranslations(QCoreApplication *app)
 {
-    auto *translator = new QTranslator(app);
-    // qtbase_de.qm, or qtbase_pt_BR.qm before qtbase_pt.qm, for the locale's
-    // languages in their order.
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    // qtbase holds the widgets' and dialogs' texts, qtwebengine the page's
+    // context menu and its dialogs' captions. qtbase_de.qm, or
+    // qtbase_pt_BR.qm before qtbase_pt.qm, for the locale's languages in
+    // their order.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString &catalogue : {QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}) {
+        auto *translator = new QTranslator(app);
+        if (translator->load(QLocale(), catalogue, QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }

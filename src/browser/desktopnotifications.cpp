@@ -104,8 +104,7 @@ void DesktopNotifications::present(std::unique_ptr<QWebEngineNotification> notif
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     call << QStringLiteral("Kestrune") << replaces << QString() << notification->title()
-         << notification->message() << QStringList{DefaultAction, QStringLiteral("Open")} << hints
-         << -1;
+         << notification->message() << QStringList{DefaultAction, tr("Open")} << hints << -1;
     auto *watcher =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     QWebEngineNotification *own = notification.release();

@@ -5,7 +5,7 @@
 QString dialogAsker(const QUrl &origin)
 {
     if (origin.host().isEmpty())
-        return QStringLiteral("This page");
+        return QCoreApplication::translate("PageDialog", "This page");
     // The engine's origins carry a port only where it is not the scheme's own.
     QUrl asker;
     asker.setHost(origin.host());
@@ -15,12 +15,12 @@ QString dialogAsker(const QUrl &origin)
 
 QString dialogTitle(const QUrl &origin)
 {
-    return QStringLiteral("%1 says").arg(dialogAsker(origin));
+    return QCoreApplication::translate("PageDialog", "%1 says").arg(dialogAsker(origin));
 }
 
 QString leaveTitle(const QUrl &origin)
 {
-    return QStringLiteral("Leave %1?").arg(dialogAsker(origin));
+    return QCoreApplication::translate("PageDialog", "Leave %1?").arg(dialogAsker(origin));
 }
 
 QString reloadTitle(const QUrl &origin)

@@ -19,7 +19,7 @@ constexpr int FinishedRowMs = 5000;
 DownloadRow::DownloadRow(QWebEngineDownloadRequest *download,
                          std::function<void(DownloadRow *)> onGone, QWidget *parent)
     : QFrame(parent), m_onGone(std::move(onGone)), m_label(new QLabel(this)),
-      m_bar(new QProgressBar(this)), m_button(new QPushButton(QStringLiteral("Cancel"), this))
+      m_bar(new QProgressBar(this)), m_button(new QPushButton(tr("Cancel"), this))
 {
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -78,8 +78,7 @@ void DownloadRow::refresh()
         // Broken off, the download stays on its way, with the reason,
         // while the engine starts it again.
         if (m_download->interruptReason() != QWebEngineDownloadRequest::NoReason) {
-            setText(QStringLiteral("%1: interrupted (%2)")
-                        .arg(name, m_download->interruptReasonString()));
+            setText(tr("%1: interrupted (%2)").arg(name, m_download->interruptReasonString()));
             return;
         }
         setText(downloadProgressText(name, received, total));
@@ -90,7 +89,7 @@ void DownloadRow::refresh()
     case QWebEngineDownloadRequest::DownloadCompleted:
         if (m_ended)
             return;
-        setText(QStringLiteral("%1: saved").arg(name));
+        setText(tr("%1: saved").arg(name));
         m_bar->setRange(0, 100);
         m_bar->setValue(100);
         ended();
@@ -104,7 +103,7 @@ void DownloadRow::refresh()
     case QWebEngineDownloadRequest::DownloadInterrupted:
         if (m_ended)
             return;
-        setText(QStringLiteral("%1: failed (%2)").arg(name, m_download->interruptReasonString()));
+        setText(tr("%1: failed (%2)").arg(name, m_download->interruptReasonString()));
         m_bar->setRange(0, 100);
         m_bar->setValue(0);
         ended();
@@ -121,7 +120,7 @@ void DownloadRow::setText(const QString &text)
 void DownloadRow::ended()
 {
     m_ended = true;
-    m_button->setText(QStringLiteral("Close"));
+    m_button->setText(tr("Close"));
 }
 
 void DownloadRow::onButton()

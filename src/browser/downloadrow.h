@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QPointer>
 
@@ -15,6 +16,7 @@ class QWebEngineDownloadRequest;
 // goes (it deletes itself later).
 class DownloadRow : public QFrame
 {
+    Q_DECLARE_TR_FUNCTIONS(DownloadRow)
 public:
     DownloadRow(QWebEngineDownloadRequest *download, std::function<void(DownloadRow *)> onGone,
                 QWidget *parent);

@@ -1,5 +1,6 @@
 #include "filedialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,11 +14,6 @@ QString lastChosenFolder; // this run's only: nothing is kept on disk
 QString startFolder(const QString &lastChosen, const QString &home)
 {
     return lastChosen.isEmpty() ? home : lastChosen;
-}
-
-QString chosenFileDialogFolder()
-{
-    return lastChosenFolder;
 }
 
 QString fileDialogFolder()
@@ -59,8 +55,9 @@ QStringList uploadNameFilters(const QStringList &acceptedMimeTypes)
     }
     if (patterns.isEmpty())
         return {};
-    return {QStringLiteral("Accepted files (%1)").arg(patterns.join(QLatin1Char(' '))),
-            QStringLiteral("All files (*)")};
+    return {QCoreApplication::translate("FileDialogs", "Accepted files (%1)")
+                .arg(patterns.join(QLatin1Char(' '))),
+            QCoreApplication::translate("FileDialogs", "All files (*)")};
 }
 
 QStringList chooseUploadFiles(QWidget *parent, QWebEnginePage::FileSelectionMode mode,
@@ -87,7 +84,8 @@ QStringList chooseUploadFiles(QWidget *parent, QWebEnginePage::FileSelectionMode
         break;
     case QWebEnginePage::FileSelectUploadFolder: {
         const QString folder = QFileDialog::getExistingDirectory(
-            parent, QStringLiteral("Select folder to upload"), fileDialogFolder());
+            parent, QCoreApplication::translate("FileDialogs", "Select folder to upload"),
+            fileDialogFolder());
         if (!folder.isEmpty())
             chosen = {folder};
         break;

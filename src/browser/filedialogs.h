@@ -10,8 +10,6 @@ class QWidget;
 // user's home; never the executable's or the working folder.
 QString startFolder(const QString &lastChosen, const QString &home);
 QString fileDialogFolder();
-// The folder last chosen in this run; empty before the first choice.
-QString chosenFileDialogFolder();
 // Remembers, for this run only, the folder of a chosen file or folder.
 void rememberFileDialogChoice(const QString &path);
 

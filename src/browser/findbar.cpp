@@ -27,11 +27,11 @@ FindBar::FindBar(QWebEngineView *view, QWidget *window)
     setFixedWidth(BarWidth);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 3, 3);
-    m_text->setAccessibleName(QStringLiteral("Find in page"));
-    m_count->setAccessibleDescription(QStringLiteral("Matches"));
+    m_text->setAccessibleName(tr("Find in page"));
+    m_count->setAccessibleDescription(tr("Matches"));
     auto *closeButton = new QToolButton(this);
     closeButton->setText(QStringLiteral("x"));
-    closeButton->setAccessibleName(QStringLiteral("Close find bar"));
+    closeButton->setAccessibleName(tr("Close find bar"));
     closeButton->setAutoRaise(true);
     closeButton->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_text, 1);
@@ -52,7 +52,7 @@ FindBar::FindBar(QWebEngineView *view, QWidget *window)
 
 QString FindBar::countText(int activeMatch, int matches)
 {
-    return QStringLiteral("%1 of %2").arg(matches > 0 ? activeMatch : 0).arg(matches);
+    return tr("%1 of %2").arg(matches > 0 ? activeMatch : 0).arg(matches);
 }
 
 void FindBar::open()

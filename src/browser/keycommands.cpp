@@ -1,5 +1,6 @@
 #include "keycommands.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -91,5 +92,5 @@ qreal nextZoomFactor(qreal current, int direction)
 
 QString zoomText(qreal factor)
 {
-    return QStringLiteral("%1 %").arg(std::lround(factor * 100));
+    return QCoreApplication::translate("BrowserKeys", "%1 %").arg(std::lround(factor * 100));
 }

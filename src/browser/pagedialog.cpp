@@ -4,6 +4,7 @@
 #include "windowfront.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -62,7 +63,9 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
                                    : dialogTitle(request.origin));
     auto *layout = new QVBoxLayout(dialog);
     auto *text = new QLabel(
-        leave ? QStringLiteral("Changes you made may not be saved.") : request.message, dialog);
+        leave ? QCoreApplication::translate("PageDialog", "Changes you made may not be saved.")
+              : request.message,
+        dialog);
     text->setTextFormat(Qt::PlainText); // the page's words, never markup
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -73,17 +76,21 @@ QDialog *makeDialog(QWidget *parent, const PageDialogRequest &request, QLineEdit
         layout->addWidget(edit);
     }
     if (request.offerToStop) {
-        stop = new QCheckBox(QStringLiteral("&Prevent this page from creating additional dialogs"),
-                             dialog);
+        stop =
+            new QCheckBox(QCoreApplication::translate(
+                              "PageDialog", "&Prevent this page from creating additional dialogs"),
+                          dialog);
         layout->addWidget(stop);
     }
     auto *buttons = new QDialogButtonBox(dialog);
     if (leave) {
-        buttons->addButton(reload ? QStringLiteral("&Reload") : QStringLiteral("&Leave"),
+        buttons->addButton(reload ? QCoreApplication::translate("PageDialog", "&Reload")
+                                  : QCoreApplication::translate("PageDialog", "&Leave"),
                            QDialogButtonBox::AcceptRole);
         // Staying is what Return and Escape do: the work is kept unless asked otherwise.
         QPushButton *stay =
-            buttons->addButton(reload ? QStringLiteral("&Cancel") : QStringLiteral("&Stay"),
+            buttons->addButton(reload ? QCoreApplication::translate("PageDialog", "&Cancel")
+                                      : QCoreApplication::translate("PageDialog", "&Stay"),
                                QDialogButtonBox::RejectRole);
         stay->setDefault(true);
         stay->setFocus();

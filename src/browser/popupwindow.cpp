@@ -17,7 +17,7 @@
 #include <QWindow>
 
 PopupWindow::PopupWindow(QWebEngineProfile *profile,
-                         TChromium::ContextMenuCommand onContextMenuCommand, QWidget *opener)
+                         TChromium::ContextMenuCommand onContextMenuCommand, TChromium *opener)
     : m_view(new TChromium(profile, std::move(onContextMenuCommand), this)), m_opener(opener)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -25,7 +25,7 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     if (opener) {
-        m_cascade = cascadedPopupFrame(opener->frameGeometry(), CaptionHeight);
+        m_cascade = cascadedPopupFrame(opener->window()->frameGeometry(), CaptionHeight);
         m_framePos = m_cascade.topLeft();
         m_contentSize = m_cascade.size();
         place();
@@ -79,7 +79,7 @@ QMargins PopupWindow::windowFrame() const
 
 void PopupWindow::place()
 {
-    const QScreen *screen = m_opener ? m_opener->screen() : this->screen();
+    const QScreen *screen = m_opener ? m_opener->window()->screen() : this->screen();
     const QMargins frame = windowFrame();
     const QRect content = popupContent(m_framePos, m_contentSize, frame,
                                        screen ? screen->availableGeometry() : QRect());

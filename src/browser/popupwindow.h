@@ -15,9 +15,14 @@ class PopupWindow : public QWidget
     Q_OBJECT
 public:
     PopupWindow(QWebEngineProfile *profile, TChromium::ContextMenuCommand onContextMenuCommand,
-                QWidget *opener = nullptr);
+                TChromium *opener = nullptr);
 
     TChromium *view() const { return m_view; }
+    // The view whose page opened this one, while it lasts.
+    TChromium *opener() const { return m_opener; }
+    // Whether a document of its own has loaded: one that has not is there
+    // for a download alone, and closes itself once that is answered.
+    bool hasShownDocument() const { return m_hadDocument; }
     // Closes the window without asking its page.
     void closeNow();
 
@@ -32,7 +37,7 @@ private:
     QMargins windowFrame() const;
 
     TChromium *m_view;
-    QPointer<QWidget> m_opener;
+    QPointer<TChromium> m_opener;
     bool m_shown = false;
     bool m_framed = false; // the window manager's frame is known
     bool m_requested = false;

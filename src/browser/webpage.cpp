@@ -69,7 +69,7 @@ QWebEnginePage *TWebPage::createWindow(WebWindowType)
         auto *opener = qobject_cast<TChromium *>(parent());
         auto *popup = new PopupWindow(
             profile(), opener ? opener->onContextMenuCommand() : TChromium::ContextMenuCommand(),
-            opener ? opener->window() : nullptr);
+            opener);
         created = popup->view()->page();
     });
     return created;

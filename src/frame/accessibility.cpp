@@ -4,6 +4,7 @@
 #include "kestrune.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace
@@ -73,9 +74,9 @@ void makeAccessible(TKestrune *window)
     window->setAccessibleName(QStringLiteral("Kestrune"));
     logo = window->LogoImage;
     window->LogoImage->setAccessibleName(QStringLiteral("Kestrune"));
-    window->Label2->setAccessibleName(QStringLiteral("Minimize"));
-    window->MaximizeBtn->setAccessibleName(QStringLiteral("Maximize"));
-    window->RestoreBtn->setAccessibleName(QStringLiteral("Restore"));
-    window->Label1->setAccessibleName(QStringLiteral("Quit"));
-    window->ResizeBtn->setAccessibleName(QStringLiteral("Size"));
+    window->Label2->setAccessibleName(QCoreApplication::translate("Kestrune", "Minimize"));
+    window->MaximizeBtn->setAccessibleName(QCoreApplication::translate("Kestrune", "Maximize"));
+    window->RestoreBtn->setAccessibleName(QCoreApplication::translate("Kestrune", "Restore"));
+    window->Label1->setAccessibleName(QCoreApplication::translate("Kestrune", "Quit"));
+    window->ResizeBtn->setAccessibleName(QCoreApplication::translate("Kestrune", "Size"));
 }

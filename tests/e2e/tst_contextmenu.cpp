@@ -1,10 +1,16 @@
 // Commands picked from a browser's context menu, in the main window and in a
-// pop-up window, take effect only when the right-click switch is on.
+// pop-up window, take effect only when the right-click switch is on; the
+// menu speaks the desk's language, as an assistive technology reads it.
+#include "accessibilitybus.h"
 #include "clientrun.h"
 #include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 namespace
@@ -26,6 +32,28 @@ bool pickReloadFromContextMenu(const QPoint &at)
     xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     return waitUntil([&] { return grabScreen(probe).pixel(0, 0) == White; }, 5000);
 }
+
+// The labels of the next menu whose item takes the focus, as a screen reader
+// hears of it; open runs once the reader listens.
+template <typename Open> QStringList menuLabels(const AccessibilityBus &bus, qint64 pid, Open open)
+{
+    QProcess reader;
+    reader.setProcessEnvironment(bus.readerEnvironment());
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(KESTRUNE_SOURCE_DIR "/tests/e2e/support/atspi.py"),
+                  QStringLiteral("menu"), QString::number(pid)});
+    QByteArray out;
+    if (!waitUntil([&] { return (out += reader.readAllStandardOutput()).startsWith("ready\n"); }))
+        return {};
+    open();
+    if (!reader.waitForFinished(30000))
+        stopProcess(reader);
+    out += reader.readAllStandardOutput();
+    QStringList labels;
+    for (const QJsonValue &v : QJsonDocument::fromJson(out.mid(6)).array())
+        labels << v.toString();
+    return labels;
+}
 } // namespace
 
 class TestContextMenu : public QObject
@@ -34,6 +62,8 @@ class TestContextMenu : public QObject
 private slots:
     void menuCommandFollowsSwitch_data();
     void menuCommandFollowsSwitch();
+    void menuInTheDesksLanguage_data();
+    void menuInTheDesksLanguage();
 };
 
 void TestContextMenu::menuCommandFollowsSwitch_data()
@@ -104,6 +134,49 @@ void TestContextMenu::menuCommandFollowsSwitch()
     QVERIFY(client.running());
     QCOMPARE(quitClient(client), 0);
     QCOMPARE(client.standardError(), QByteArray());
+}
+
+void TestContextMenu::menuInTheDesksLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("editing"); // Undo, Cut, Copy, Paste
+    QTest::newRow("de_DE.UTF-8") << "de_DE.UTF-8"
+                                 << QStringList{QStringLiteral("Rückgängig"),
+                                                QStringLiteral("Ausschneiden"),
+                                                QStringLiteral("Kopieren"),
+                                                QStringLiteral("Einfügen")};
+    QTest::newRow("en_US.UTF-8") << "en_US.UTF-8"
+                                 << QStringList{QStringLiteral("Undo"), QStringLiteral("Cut"),
+                                                QStringLiteral("Copy"), QStringLiteral("Paste")};
+}
+
+void TestContextMenu::menuInTheDesksLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, editing);
+    AccessibilityBus bus;
+    if (!bus.start(true))
+        QFAIL(qPrintable(bus.error()));
+    LoopbackServer server;
+    server.serveHtml("/start", colouredPage("white", "<input style='position:fixed;left:0;top:0;"
+                                                     "width:400px;height:60px;font-size:30px'>"));
+    ClientRun client;
+    bus.applyTo(client.environment());
+    for (const char *other : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        client.environment().remove(QLatin1String(other));
+    client.environment().insert(QStringLiteral("LANG"), lang);
+    QVERIFY(startShowing(client, server, "/start", "EnableRightClick=1\n"));
+    const QPoint field = client.geometry().topLeft() + NormalPageOrigin + QPoint(200, 30);
+    clickAt(field);
+    const QStringList labels = menuLabels(bus, client.pid(), [&] {
+        clickAt(field, 3);
+        QTest::qWait(500);
+        xdo({QStringLiteral("key"), QStringLiteral("Down")});
+    });
+    for (const QString &item : editing)
+        QVERIFY2(labels.contains(item), qPrintable(labels.join(QLatin1Char('|'))));
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    QCOMPARE(quitClient(client), 0);
 }
 
 QTEST_MAIN(TestContextMenu)

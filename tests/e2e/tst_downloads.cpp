@@ -1,5 +1,6 @@
 // With EnableDownloads on, a download asks where to go in a save dialog that
-// proposes the server's file name in the user's download folder, arrives
+// proposes the server's file name in the user's download folder (whichever
+// folder an upload came from), numbered where a file there has it, arrives
 // whole, shows its progress in the window and can be cancelled there. A
 // cancelled dialog, a cancelled download or a quit half-way leaves nothing on
 // disk, no partial file either; a saved file is not opened. "x" asks before
@@ -103,6 +104,7 @@ const QString LeavePrompt = "^Leave 127\\.0\\.0\\.1:[0-9]+\\?$";
 
 const QByteArray LinkBox = "style='position:fixed;left:0;top:0;width:400px;height:200px;"
                            "display:block;font-size:40px'";
+const QByteArray UploadBox = "style='position:fixed;left:0;top:300px;width:400px;height:100px'";
 
 // The client with downloads on, in a home of its own that holds a download
 // folder, on a page with a link that is a download.
@@ -113,8 +115,12 @@ struct Fixture : PrivateRun {
     bool start(const QByteArray &link, const QByteArray &downloads = "1",
                const QByteArray &extraBody = {})
     {
-        server.serveHtml("/start", colouredPage("white", "<a href='" + link + "' " + LinkBox +
-                                                             ">get</a>" + extraBody));
+        server.serveHtml("/start",
+                         colouredPage("white", "<a href='" + link + "' " + LinkBox +
+                                                   ">get</a><input type=file id=f " + UploadBox +
+                                                   "><script>f.onchange = () => "
+                                                   "fetch('/uploaded');</script>" +
+                                                   extraBody));
         QDir().mkpath(downloadFolder());
         // Were the saved file opened, the desktop's opener would be asked.
         const QString bin = home.root() + "/bin";
@@ -146,6 +152,20 @@ struct Fixture : PrivateRun {
         if (dialog)
             xdo({"windowactivate", "--sync", QString::number(dialog)});
         return dialog;
+    }
+    // Uploads the file at path through the page's file input.
+    bool upload(const QString &path)
+    {
+        qulonglong dialog = 0;
+        waitUntil([&] {
+            clickAt(page(200, 350));
+            return (dialog = client.waitForWindow(QStringLiteral("^Open"), 2000)) != 0;
+        });
+        if (!dialog)
+            return false;
+        xdo({"windowactivate", "--sync", QString::number(dialog)});
+        choose(path);
+        return waitUntil([&] { return server.count("/uploaded") == 1; });
     }
     // Types path into the dialog's file name and accepts it.
     static void choose(const QString &path)
@@ -213,16 +233,28 @@ private slots:
 
 void TestDownloads::savedWhereChosen_data()
 {
-    QTest::addColumn<QString>("typed"); // relative to the home's root; empty: as proposed
+    // Paths relative to the home's root.
+    QTest::addColumn<QString>("uploaded");     // a file uploaded first; empty: none
+    QTest::addColumn<QStringList>("existing"); // files there before the start
+    QTest::addColumn<QString>("typed");        // empty: as proposed
     QTest::addColumn<QString>("saved");
     QTest::newRow("as proposed: the server's name in the download folder")
-        << QString() << "HOME/Downloads/report 2024.bin";
-    QTest::newRow("a path typed in") << "TMPDIR/chosen/kept.bin"
+        << QString() << QStringList() << QString() << "HOME/Downloads/report 2024.bin";
+    QTest::newRow("a path typed in") << QString() << QStringList() << "TMPDIR/chosen/kept.bin"
                                      << "TMPDIR/chosen/kept.bin";
+    QTest::newRow("after an upload of the same name from another folder")
+        << "HOME/uploads/report 2024.bin" << QStringList{"HOME/uploads/report 2024.bin"}
+        << QString() << "HOME/Downloads/report 2024.bin";
+    QTest::newRow("the name taken twice in the download folder")
+        << QString()
+        << QStringList{"HOME/Downloads/report 2024.bin", "HOME/Downloads/report 2024 (1).bin"}
+        << QString() << "HOME/Downloads/report 2024 (2).bin";
 }
 
 void TestDownloads::savedWhereChosen()
 {
+    QFETCH(QString, uploaded);
+    QFETCH(QStringList, existing);
     QFETCH(QString, typed);
     QFETCH(QString, saved);
     Fixture f;
@@ -230,9 +262,16 @@ void TestDownloads::savedWhereChosen()
     Response file(bytes, "application/octet-stream");
     file.extraHeaders << "Content-Disposition: attachment; filename=\"report 2024.bin\"";
     f.server.serve("/file", file);
+    for (const QString &path : existing) {
+        QVERIFY(QDir().mkpath(QFileInfo(f.home.root() + '/' + path).absolutePath()));
+        QFile old(f.home.root() + '/' + path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(path.toUtf8()) == path.size());
+    }
     QVERIFY(f.start("/file"));
     if (!typed.isEmpty())
         QVERIFY(QDir().mkpath(QFileInfo(f.home.root() + '/' + typed).absolutePath()));
+    if (!uploaded.isEmpty())
+        QVERIFY(f.upload(f.home.root() + '/' + uploaded));
     const qulonglong dialog = f.askForDialog();
     QVERIFY2(dialog, "no save dialog");
     QCOMPARE(f.server.count("/file"), 1);
@@ -246,9 +285,16 @@ void TestDownloads::savedWhereChosen()
     QVERIFY(f.client.windows("^Save As$").isEmpty());
     QTest::qWait(1500);
     QCOMPARE(contentOf(path), bytes);
-    // Nothing else: the folder holds the file alone, and it was not opened.
-    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QFileInfo(path).fileName()});
+    // Nothing else: the folder holds the file alone beside what was there,
+    // which is as it was, and it was not opened.
+    QStringList inFolder{QFileInfo(path).fileName()};
+    for (const QString &old : existing) {
+        QCOMPARE(contentOf(f.home.root() + '/' + old), old.toUtf8());
+        if (QFileInfo(old).path() == QFileInfo(saved).path())
+            inFolder << QFileInfo(old).fileName();
+    }
+    inFolder.sort();
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), inFolder);
     QVERIFY2(!QFile::exists(f.opened), contentOf(f.opened).constData());
     QCOMPARE(quitClient(f.client), 0);
     const QStringList written = f.writtenBesides({saved, QFileInfo(saved).path()});
@@ -277,6 +323,8 @@ void TestDownloads::cancelledInTheWindowLeavesNothing_data()
     QTest::addColumn<QString>("end");
     QTest::newRow("Cancel in the window") << "cancel";
     QTest::newRow("the server breaks off half-way") << "server";
+    // The row goes over to the main window, where it still cancels.
+    QTest::newRow("a pop-up's, the pop-up closed half-way") << "popup";
 }
 
 void TestDownloads::cancelledInTheWindowLeavesNothing()
@@ -284,22 +332,47 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
     QFETCH(QString, end);
     Fixture f;
     SlowFile slow(40 * 1000 * 1000); // 640 kB/s: about a minute
-    QVERIFY(f.start(slow.url()));
+    // Whether a progress row lies over the bottom-left corner of a browser
+    // whose inside is at area.
+    const auto rowShown = [](const QRect &area) {
+        const QImage shot = grabScreen(area);
+        int drawn = 0;
+        for (int x = 0; x < 440; x += 2)
+            drawn += shot.pixel(x, area.height() - 15) != qRgb(255, 255, 255);
+        return drawn > 50;
+    };
+    qulonglong popup = 0;
+    if (end == "popup") {
+        f.server.serveHtml("/popup", colouredPage("white", "<a href='" + slow.url() + "' " +
+                                                               LinkBox + ">get</a>"));
+        QVERIFY(f.start("/popup' target='_blank"));
+        popup = clickUntilWindow(f.client, f.page(100, 50), "^Page$");
+        QVERIFY(popup);
+        const qulonglong dialog = clickUntilWindow(
+            f.client, windowGeometry(popup).topLeft() + QPoint(100, 50), "^Save As$");
+        QVERIFY2(dialog, "no save dialog");
+        xdo({"windowactivate", "--sync", QString::number(dialog)});
+    } else {
+        QVERIFY(f.start(slow.url()));
+        QVERIFY2(f.askForDialog(), "no save dialog");
+    }
     QVERIFY(QDir().mkpath(f.home.folder("TMPDIR") + "/chosen"));
-    QVERIFY2(f.askForDialog(), "no save dialog");
     Fixture::choose(f.home.folder("TMPDIR") + "/chosen/big.bin");
     QVERIFY(waitUntil([&] { return slow.sent() > 2 * 1000 * 1000; }));
     QVERIFY(!slow.dropped());
 
     // The progress row lies over the browser's bottom-left corner, its
-    // Cancel button at its right end.
+    // Cancel button at its right end: the pop-up's, until it closes.
     const QRect window = f.client.geometry();
-    const QImage shot = f.client.grab();
+    const QRect page(window.topLeft() + NormalPageOrigin, QSize(1040, 638));
+    if (popup) {
+        QVERIFY2(rowShown(windowGeometry(popup)), "no progress row in the pop-up");
+        requestClose(popup);
+        QVERIFY(waitUntil([&] { return f.client.windows("^Page$").isEmpty(); }));
+        QVERIFY(!slow.dropped());
+    }
+    QVERIFY2(waitUntil([&] { return rowShown(page); }, 5000), "no progress row in the window");
     const QRect row(NormalPageOrigin + QPoint(0, 638 - 30), QSize(440, 30));
-    int drawn = 0;
-    for (int x = row.left(); x <= row.right(); x += 2)
-        drawn += shot.pixel(x, row.center().y()) != qRgb(255, 255, 255);
-    QVERIFY2(drawn > 50, "no progress row in the window");
 
     if (end == "server") {
         slow.breakOff();

@@ -1,12 +1,15 @@
 // Pop-up windows as a person meets them: a page's window.open places the
 // window's frame where it asks, with the title bar and its close button on
-// the screen, and never beyond the screen.
+// the screen, and never beyond the screen; a download of its page asks over
+// it and leaves it in front, with the focus and the download's progress.
 #include "clientrun.h"
 #include "frame/layout.h"
 #include "loopbackserver.h"
 #include "pages.h"
 #include "privaterun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMargins>
 #include <QRegularExpression>
 #include <QTest>
@@ -34,6 +37,42 @@ QMargins frameExtents(qulonglong window)
                     m.captured(4).toInt());
 }
 
+// The windows that a property of window lists (xprop's "window id # 0x..").
+QList<qulonglong> windowList(const QStringList &where, const QString &property)
+{
+    const QString out =
+        QString::fromUtf8(runTool(QStringLiteral("xprop"), where + QStringList{property}));
+    QList<qulonglong> windows;
+    const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    for (const QRegularExpressionMatch &m : id.globalMatch(out.section(QLatin1Char('#'), 1)))
+        windows << m.captured().toULongLong(nullptr, 16);
+    return windows;
+}
+
+// The window manager's stacking order, lowest first, of the windows given.
+QList<qulonglong> stackingOf(const QList<qulonglong> &windows)
+{
+    QList<qulonglong> order;
+    for (qulonglong w :
+         windowList({QStringLiteral("-root")}, QStringLiteral("_NET_CLIENT_LIST_STACKING")))
+        if (windows.contains(w))
+            order << w;
+    return order;
+}
+
+qulonglong activeWindow()
+{
+    return windowList({QStringLiteral("-root")}, QStringLiteral("_NET_ACTIVE_WINDOW")).value(0);
+}
+
+QString describe(const QList<qulonglong> &windows)
+{
+    QStringList ids;
+    for (qulonglong w : windows)
+        ids << QString::number(w, 16).prepend(QStringLiteral("0x"));
+    return ids.join(QLatin1Char(' '));
+}
+
 QString describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -46,7 +85,7 @@ struct Fixture : PrivateRun {
 
     // features: window.open's third argument; a null one opens /popup by a
     // link with target=_blank instead.
-    bool start(const QByteArray &features)
+    bool start(const QByteArray &features, const QByteArray &settings = {})
     {
         const QByteArray opener =
             features.isNull()
@@ -62,11 +101,17 @@ struct Fixture : PrivateRun {
             "<!doctype html><title>Popup Page</title><body style='margin:0;background:white'>"
             "<button id=m style='position:fixed;left:0;top:0;width:150px;height:80px'>move"
             "</button><button id=r style='position:fixed;left:200px;top:0;width:150px;"
-            "height:80px'>size</button><script>"
+            "height:80px'>size</button><button id=d style='position:fixed;left:400px;top:0;"
+            "width:150px;height:80px'>download</button><script>"
             "m.onclick = () => moveTo(100, 50); r.onclick = () => resizeTo(600, 500);"
+            // As a notebook's "Download as": an empty window, then the file.
+            "d.onclick = () => { const w = window.open(''); w.location = '/report.txt'; };"
             "setInterval(() => fetch('/where?' + [screenX, screenY, outerWidth, outerHeight,"
             " innerWidth, innerHeight].join(',')), 200);</script></body>");
-        if (!PrivateRun::start("/start"))
+        Response report("the report\n", "application/octet-stream");
+        report.extraHeaders << "Content-Disposition: attachment; filename=report.txt";
+        server.serve("/report.txt", report);
+        if (!PrivateRun::start("/start", settings))
             return false;
         const QPoint button = page(150, 50);
         popup = clickUntilWindow(client, button, QStringLiteral("^Popup Page$"));
@@ -100,6 +145,8 @@ private slots:
     void movesAndSizesItselfByItsFrame();
     void unsizedOpensAtTheOpenersSize_data();
     void unsizedOpensAtTheOpenersSize();
+    void downloadLeavesThePopupInFront_data();
+    void downloadLeavesThePopupInFront();
 };
 
 void TestPopups::opensWhereAsked_data()
@@ -207,6 +254,63 @@ void TestPopups::unsizedOpensAtTheOpenersSize()
     QTest::qWait(500);
     QCOMPARE(f.frame(), expected);
     QCOMPARE(f.client.geometry(), opener);
+    QCOMPARE(quitClient(f.client), 0);
+}
+
+void TestPopups::downloadLeavesThePopupInFront_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Save") << QStringLiteral("Return");
+    QTest::newRow("Cancel") << QStringLiteral("Escape");
+}
+
+void TestPopups::downloadLeavesThePopupInFront()
+{
+    QFETCH(QString, answer);
+    Fixture f;
+    const QString saved = f.home.folder("HOME") + QStringLiteral("/Downloads/report.txt");
+    QVERIFY(QDir().mkpath(QFileInfo(saved).absolutePath()));
+    // As a notebook opens from a file list: a new window over the opener.
+    QVERIFY(f.start("", "EnableDownloads=1\n"));
+    const qulonglong main = f.client.mainWindow();
+    const QList<qulonglong> inFront{main, f.popup};
+    QVERIFY(waitUntil([&] { return stackingOf(inFront) == inFront && activeWindow() == f.popup; }));
+
+    const qulonglong dialog = clickUntilWindow(f.client, f.content().topLeft() + QPoint(475, 40),
+                                               QStringLiteral("^Save As$"));
+    QVERIFY(dialog);
+    // The dialog belongs to the pop-up whose page asked.
+    QCOMPARE(windowList({QStringLiteral("-id"), QString::number(dialog)},
+                        QStringLiteral("WM_TRANSIENT_FOR")),
+             QList<qulonglong>{f.popup});
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
+    xdo({QStringLiteral("key"), answer});
+    QVERIFY(waitUntil([&] { return f.client.windows(QStringLiteral("^Save As$")).isEmpty(); }));
+    // The empty window opened for the file goes by itself.
+    QVERIFY(waitUntil([&] {
+        const QList<qulonglong> all = windowsOf(f.client.pid());
+        return all.size() == 2 && all.contains(main) && all.contains(f.popup);
+    }));
+    QTest::qWait(1000);
+    QVERIFY2(stackingOf(inFront) == inFront, qPrintable(describe(stackingOf(inFront))));
+    QVERIFY2(activeWindow() == f.popup, qPrintable(describe({activeWindow()})));
+
+    // The progress lies over the pop-up's bottom-left corner, where the
+    // person looks, for a saved file only.
+    const QRect content = f.content();
+    const QImage shot = grabScreen(content);
+    int drawn = 0;
+    for (int x = 0; x < 440; x += 2)
+        drawn += shot.pixel(x, content.height() - 15) != qRgb(255, 255, 255);
+    if (answer == QLatin1String("Return")) {
+        QVERIFY2(drawn > 50, "no progress row in the pop-up");
+        QVERIFY(waitUntil([&] { return QFile::exists(saved); }));
+    } else {
+        QCOMPARE(drawn, 0);
+        QVERIFY(!QFile::exists(saved));
+    }
+    QCOMPARE(stackingOf(inFront), inFront);
+    QCOMPARE(activeWindow(), f.popup);
     QCOMPARE(quitClient(f.client), 0);
 }
 

@@ -2,6 +2,7 @@
 // what "x" asks while downloads are on their way.
 #include "browser/downloads.h"
 #include "browser/downloadsquit.h"
+#include "browser/freefilename.h"
 
 #include <QLocale>
 #include <QTest>
@@ -17,6 +18,8 @@ private slots:
     void proposedPath();
     void quitQuestion_data();
     void quitQuestion();
+    void freeName_data();
+    void freeName();
 };
 
 void TestDownloadText::progressText_data()
@@ -43,24 +46,79 @@ void TestDownloadText::proposedPath_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("path");
-    QTest::newRow("download folder") << "/home/u/Downloads"
-                                     << "report 2024.csv"
-                                     << "/home/u/Downloads/report 2024.csv";
+    QTest::newRow("download folder")
+        << "/home/u/Downloads"
+        << "report 2024.csv" << QStringList() << "/home/u/Downloads/report 2024.csv";
     QTest::newRow("no download folder: home") << ""
-                                              << "a.bin"
-                                              << "/home/u/a.bin";
-    QTest::newRow("folder with a trailing slash") << "/home/u/Downloads/"
-                                                  << "a.bin"
-                                                  << "/home/u/Downloads/a.bin";
+                                              << "a.bin" << QStringList() << "/home/u/a.bin";
+    QTest::newRow("folder with a trailing slash")
+        << "/home/u/Downloads/"
+        << "a.bin" << QStringList() << "/home/u/Downloads/a.bin";
+    QTest::newRow("name taken in the folder")
+        << "/home/u/Downloads"
+        << "minutes.zip" << QStringList{"/home/u/Downloads/minutes.zip"}
+        << "/home/u/Downloads/minutes (1).zip";
+    QTest::newRow("name taken elsewhere only")
+        << "/home/u/Downloads"
+        << "minutes.zip" << QStringList{"/home/u/uploads/minutes.zip", "/home/u/minutes.zip"}
+        << "/home/u/Downloads/minutes.zip";
 }
 
 void TestDownloadText::proposedPath()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
+    QFETCH(QStringList, existing);
     QFETCH(QString, path);
-    QCOMPARE(proposedSavePath(folder, "/home/u", name), path);
+    QCOMPARE(proposedSavePath(folder, "/home/u", name,
+                              [&](const QString &p) { return existing.contains(p); }),
+             path);
+}
+
+void TestDownloadText::freeName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("free");
+    QTest::newRow("free as it is")
+        << "minutes.zip" << QStringList{"minutes (1).zip"} << "minutes.zip";
+    QTest::newRow("taken") << "minutes.zip" << QStringList{"minutes.zip"} << "minutes (1).zip";
+    QTest::newRow("taken twice") << "minutes.zip" << QStringList{"minutes.zip", "minutes (1).zip"}
+                                 << "minutes (2).zip";
+    QTest::newRow("a gap is filled")
+        << "minutes.zip" << QStringList{"minutes.zip", "minutes (2).zip"} << "minutes (1).zip";
+    QTest::newRow("other case is another name")
+        << "Minutes.zip" << QStringList{"minutes.zip"} << "Minutes.zip";
+    QTest::newRow("no extension") << "README" << QStringList{"README"} << "README (1)";
+    QTest::newRow("leading dot") << ".profile" << QStringList{".profile"} << ".profile (1)";
+    QTest::newRow("two dots") << "report.2024.pdf" << QStringList{"report.2024.pdf"}
+                              << "report.2024 (1).pdf";
+    QTest::newRow("archive .tar.gz")
+        << "data.tar.gz" << QStringList{"data.tar.gz"} << "data (1).tar.gz";
+    QTest::newRow("archive .tar.xz, upper case")
+        << "DATA.TAR.XZ" << QStringList{"DATA.TAR.XZ"} << "DATA (1).TAR.XZ";
+    QTest::newRow("archive .tar.bz2")
+        << "data.tar.bz2" << QStringList{"data.tar.bz2"} << "data (1).tar.bz2";
+    QTest::newRow("compressed with a long inner part")
+        << "notes.backup.gz" << QStringList{"notes.backup.gz"} << "notes.backup (1).gz";
+    QTest::newRow("compressed without an inner part")
+        << "notes.gz" << QStringList{"notes.gz"} << "notes (1).gz";
+    QTest::newRow("user script") << "tool.user.js" << QStringList{"tool.user.js"}
+                                 << "tool (1).user.js";
+    QTest::newRow("taken numbered name numbered again")
+        << "minutes (1).zip" << QStringList{"minutes (1).zip"} << "minutes (1) (1).zip";
+    QTest::newRow("per cent signs kept")
+        << "100%1.txt" << QStringList{"100%1.txt"} << "100%1 (1).txt";
+}
+
+void TestDownloadText::freeName()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, free);
+    QCOMPARE(freeFileName(name, [&](const QString &n) { return taken.contains(n); }), free);
 }
 
 void TestDownloadText::quitQuestion_data()

@@ -5,6 +5,9 @@ presses its buttons, with pyatspi as a screen reader would.
   atspi.py apps            process ids of the programs on the bus
   atspi.py tree PID        every node of that program's tree, depth first
   atspi.py press PID NAME  the press action of the push button named NAME
+  atspi.py menu PID        prints "ready", then the labels of the first menu
+                           whose item takes the focus (menus that pop up are
+                           outside the tree: a screen reader hears of them)
 
 Prints JSON; exits 1 when the program or the button is not there.
 """
@@ -73,6 +76,27 @@ def press(app, name):
     return None
 
 
+def focused_menu(pid, timeout_ms=20000):
+    from gi.repository import GLib
+
+    labels = []
+
+    def heard(event):
+        source = event.source
+        if labels or event.detail1 != 1 or source is None:
+            return
+        if source.get_process_id() != pid or source.getRole() != pyatspi.ROLE_MENU_ITEM:
+            return
+        labels.extend(item.name for item in source.parent if item is not None)
+        pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:focused")
+    GLib.timeout_add(timeout_ms, pyatspi.Registry.stop)
+    print("ready", flush=True)
+    pyatspi.Registry.start()
+    return labels
+
+
 def main(argv):
     if argv[1:2] == ["apps"]:
         apps = [a.get_process_id() for a in pyatspi.Registry.getDesktop(0) if a is not None]
@@ -92,6 +116,10 @@ def main(argv):
             return 1
         print(json.dumps({"done": bool(done)}))
         return 0
+    if argv[1] == "menu":
+        labels = focused_menu(app.get_process_id())
+        print(json.dumps(labels))
+        return 0 if labels else 1
     print(__doc__, file=sys.stderr)
     return 2
 
