@@ -246,8 +246,12 @@ void TestPrinting::printsThePdfOfTheViewer()
     QVERIFY(activate(window));
     if (viewerButton) {
         const QPoint print = printButton(viewer);
+        // Qt 6.4's viewer (Chromium 102) has no print button; later ones do.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
         if (print.isNull())
             QSKIP("this engine's PDF viewer shows no print button");
+#endif
+        QVERIFY2(!print.isNull(), "no print button in the PDF viewer");
         xdo({QStringLiteral("mousemove"), QString::number(print.x()), QString::number(print.y()),
              QStringLiteral("click"), QStringLiteral("1")});
     } else {
