@@ -10,6 +10,7 @@
 #include "frame/kestrune.h"
 #include "frame/restorewatch.h"
 #include "settings/settings.h"
+#include "startup/sessionbus.h"
 
 TKestrune *makeMainWindow()
 {
@@ -24,8 +25,10 @@ TKestrune *makeMainWindow()
     new RestoreWatch(window);
     // Downloads are dropped unless settings.ini allows them.
     new Downloads(window->profile(), window->Chromium1, EnableDownloads != 0);
-    // So are notifications, and then only the start page's origin may show them.
-    if (EnableNotifications)
+    // So are notifications, and then only the start page's origin may show
+    // them; without a session bus there is no service to show them, and the
+    // page is refused.
+    if (EnableNotifications && hasSessionBus())
         new DesktopNotifications(window->profile(), QUrl(urlText(DefaultURL)), window);
     return window;
 }
