@@ -12,8 +12,7 @@ QByteArray engineFlags(const QByteArray &userFlags);
 // graphics driver, the software render path on a machine without a graphics
 // processor, no certificate store made where none exists, and on Linux the
 // page's accessibility tree armed to follow Qt's accessibility and no session
-// bus launched where none is given (said on standard error, so a
-// DisplayOpening must live).
+// bus launched where none is given.
 void prepareEngineEnvironment();
 // Its part that differs by platform (engineenvironment_unix.cpp,
 // engineenvironment_win.cpp).

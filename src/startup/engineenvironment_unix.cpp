@@ -1,7 +1,6 @@
 #include "engineenvironment.h"
 
 #include "certificatestore.h"
-#include "displayopening.h"
 #include "renderpath.h"
 #include "sessionbus.h"
 
@@ -27,10 +26,8 @@ bool userBusSocket()
 // there is none before Qt or the engine reach for it.
 void refuseSessionBusLaunch()
 {
-    if (sessionBusGiven(qgetenv("DBUS_SESSION_BUS_ADDRESS"), userBusSocket()))
-        return;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBusAddress);
-    tellStandardError(noSessionBusText());
+    if (!sessionBusGiven(qgetenv("DBUS_SESSION_BUS_ADDRESS"), userBusSocket()))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBusAddress);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "sessionbus.h"
 
+#include "displayopening.h"
+
 #include <QtGlobal>
 
 const char NoSessionBusAddress[] = "disabled:";
@@ -15,8 +17,8 @@ bool hasSessionBus()
     return qgetenv("DBUS_SESSION_BUS_ADDRESS") != NoSessionBusAddress;
 }
 
-QString noSessionBusText()
+void tellWithoutSessionBus()
 {
-    return QStringLiteral(
-        "no session bus (DBUS_SESSION_BUS_ADDRESS is not set): desktop notifications are off");
+    if (!hasSessionBus())
+        tellStandardError(QStringLiteral("no session bus: desktop notifications are off"));
 }

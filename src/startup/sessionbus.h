@@ -17,5 +17,7 @@ bool sessionBusGiven(const QByteArray &address, bool userBusSocket);
 // is none.
 bool hasSessionBus();
 
-// What the client says once on standard error when there is no session bus.
-QString noSessionBusText();
+// Says once on standard error, when the client has no session bus, that
+// desktop notifications are off. Once the display is open, so that a client
+// that cannot open one says that alone, and while the DisplayOpening lives.
+void tellWithoutSessionBus();

@@ -241,8 +241,7 @@ void TestNotifications::withoutSessionBus()
     QCOMPARE(f.written(), QStringList());
     QCOMPARE(f.permission(), QByteArray("denied,127.0.0.1"));
     QCOMPARE(f.client.standardError(),
-             QByteArray("kestrune: no session bus (DBUS_SESSION_BUS_ADDRESS is not set): desktop "
-                        "notifications are off\n"));
+             QByteArray("kestrune: no session bus: desktop notifications are off\n"));
     QCOMPARE(f.client.standardOutput(), QByteArray());
 }
 
