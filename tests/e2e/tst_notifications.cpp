@@ -107,19 +107,19 @@ QStringList runningBelowTest()
 struct Fixture : PrivateRun {
     NotificationService service;
 
-    // bus: a session bus of the test's own, given to the client by its
-    // address or only by the runtime folder that holds its socket; without
-    // it the client is given none.
-    bool start(const QByteArray &path, bool enabled, bool bus = true, bool byAddress = true)
+    // How the client is given the session bus of the test's own.
+    enum class Bus { Address, RuntimeFolder, None };
+
+    bool start(const QByteArray &path, bool enabled, Bus bus = Bus::Address)
     {
-        if (bus) {
+        if (bus != Bus::None) {
             if (!service.start())
                 return false;
             service.bus.applyTo(client.environment());
         }
-        if (!bus || !byAddress)
+        if (bus != Bus::Address)
             client.environment().remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        if (!bus && !QFile::remove(home.busSocket()))
+        if (bus == Bus::None && !QFile::remove(home.busSocket()))
             return false;
         server.serveHtml("/start", NotifyingPage);
         server.serveHtml("/elsewhere", colouredPage("#00ff00", "<script>location = 'http://"
@@ -136,6 +136,8 @@ struct Fixture : PrivateRun {
 };
 } // namespace
 
+Q_DECLARE_METATYPE(Fixture::Bus)
+
 class TestNotifications : public QObject
 {
     Q_OBJECT
@@ -149,17 +151,17 @@ private slots:
 
 void TestNotifications::startOriginNotifiesAndIsClicked_data()
 {
-    QTest::addColumn<bool>("byAddress");
-    QTest::newRow("DBUS_SESSION_BUS_ADDRESS") << true;
+    QTest::addColumn<Fixture::Bus>("bus");
+    QTest::newRow("DBUS_SESSION_BUS_ADDRESS") << Fixture::Bus::Address;
     // As a systemd user session gives it.
-    QTest::newRow("XDG_RUNTIME_DIR/bus") << false;
+    QTest::newRow("XDG_RUNTIME_DIR/bus") << Fixture::Bus::RuntimeFolder;
 }
 
 void TestNotifications::startOriginNotifiesAndIsClicked()
 {
-    QFETCH(bool, byAddress);
+    QFETCH(Fixture::Bus, bus);
     Fixture f;
-    QVERIFY(f.start("/start", true, true, byAddress));
+    QVERIFY(f.start("/start", true, bus));
     QVERIFY(waitUntil([&] { return !f.permission().isEmpty(); }));
     QCOMPARE(f.permission(), QByteArray("granted,127.0.0.1"));
     // Out of sight, as a window is when a chat's message comes.
@@ -231,7 +233,7 @@ void TestNotifications::withoutSessionBus()
     QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
     const auto reaperOff = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
     Fixture f;
-    QVERIFY(f.start("/start", true, false));
+    QVERIFY(f.start("/start", true, Fixture::Bus::None));
     QVERIFY(waitForPresented(f.client, f.server));
     QVERIFY(waitUntil([&] { return !f.permission().isEmpty(); }));
     QCOMPARE(quitClient(f.client), 0);
