@@ -10,6 +10,7 @@
 #include "startup/engineenvironment.h"
 #include "startup/enginefiles.h"
 #include "startup/quietmessages.h"
+#include "startup/sessionbus.h"
 
 #include <QPointer>
 
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     // The client writes no files, compiled shaders included.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);
+    tellWithoutSessionBus();
     opening.reset();
     installQtTranslations(&app);
 

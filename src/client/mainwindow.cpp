@@ -10,6 +10,7 @@
 #include "frame/kestrune.h"
 #include "frame/restorewatch.h"
 #include "settings/settings.h"
+#include "startup/sessionbus.h"
 
 TKestrune *makeMainWindow()
 {
@@ -28,8 +29,10 @@ TKestrune *makeMainWindow()
     window->setQuitQuestion([downloads](std::function<void()> quit, std::function<void()> keep) {
         downloads->askToQuit(std::move(quit), std::move(keep));
     });
-    // So are notifications, and then only the start page's origin may show them.
-    if (EnableNotifications)
+    // So are notifications, and then only the start page's origin may show
+    // them; without a session bus there is no service to show them, and the
+    // page is refused.
+    if (EnableNotifications && hasSessionBus())
         new DesktopNotifications(window->profile(), QUrl(urlText(DefaultURL)), window);
     return window;
 }

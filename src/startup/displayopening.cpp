@@ -90,6 +90,12 @@ QString displayFailureLine(const QString &program, const DisplayRequest &request
     return line;
 }
 
+void tellStandardError(const QString &text)
+{
+    writeStandardError(
+        (programName + QLatin1String(": ") + text + QLatin1Char('\n')).toLocal8Bit());
+}
+
 DisplayOpening::DisplayOpening(int argc, char **argv)
 {
     QStringList arguments;

@@ -18,6 +18,10 @@ DisplayRequest requestedDisplay(const QStringList &arguments, const QProcessEnvi
 QString displayFailureLine(const QString &program, const DisplayRequest &request,
                            bool pluginMissing);
 
+// Writes "program: text" as one line on the standard error that the process
+// was started with, while a DisplayOpening lives.
+void tellStandardError(const QString &text);
+
 // Qt opens the display while the application object is made, and ends with a
 // fatal message when it cannot. While a DisplayOpening lives, that message
 // ends the process with exit code 1 and one line on the standard error that

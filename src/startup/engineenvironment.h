@@ -11,7 +11,8 @@ QByteArray engineFlags(const QByteArray &userFlags);
 // (Chromium refuses to start as root otherwise), no shader caches of the
 // graphics driver, the software render path on a machine without a graphics
 // processor, no certificate store made where none exists, and on Linux the
-// page's accessibility tree armed to follow Qt's accessibility.
+// page's accessibility tree armed to follow Qt's accessibility and no session
+// bus launched where none is given.
 void prepareEngineEnvironment();
 // Its part that differs by platform (engineenvironment_unix.cpp,
 // engineenvironment_win.cpp).

@@ -2,14 +2,38 @@
 
 #include "certificatestore.h"
 #include "renderpath.h"
+#include "sessionbus.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+// The socket of a systemd user session's bus, as libdbus accepts it.
+bool userBusSocket()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info;
+    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &info) == 0 &&
+           S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
+}
+
+// Without a bus libdbus would launch one for the client and for each of the
+// engine's processes that asks, and it would outlive them all: D-Bus is told
+// there is none before Qt or the engine reach for it.
+void refuseSessionBusLaunch()
+{
+    if (!sessionBusGiven(qgetenv("DBUS_SESSION_BUS_ADDRESS"), userBusSocket()))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBusAddress);
+}
+} // namespace
 
 void preparePlatformEngineEnvironment()
 {
+    refuseSessionBusLaunch();
     // The engine's sandbox cannot start as root; only then is it left off.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

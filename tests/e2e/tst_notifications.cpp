@@ -2,7 +2,9 @@
 // start page's origin, and only it, shows its notifications through the
 // desktop's notification service (a recorder of the calls on a session bus
 // of the test's own) with their title, body and icon, and a click on one
-// brings the minimized window back and tells the page.
+// brings the minimized window back and tells the page. Without a session
+// bus there is no service: the page is refused, and the client starts no bus
+// of its own, which would outlive it.
 #include "accessibilitybus.h"
 #include "clientrun.h"
 #include "frame/layout.h"
@@ -11,12 +13,17 @@
 #include "privaterun.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/prctl.h>
 
 namespace
 {
@@ -78,14 +85,42 @@ struct NotificationService {
     }
 };
 
+// The processes below this test that still run. The test is their subreaper,
+// so whatever the client started ends up here, however it detached itself.
+QStringList runningBelowTest()
+{
+    QStringList running;
+    for (qint64 pid : processTreeOf(QCoreApplication::applicationPid()).mid(1)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The state follows the command's name in parentheses; the dead wait
+        // to be reaped.
+        const QByteArray line = stat.readAll();
+        const QByteArray state = line.mid(line.lastIndexOf(')') + 1).trimmed().left(1);
+        if (state != "Z" && state != "X")
+            running << QString::fromLocal8Bit(commandLine(pid).replace('\0', ' ').trimmed());
+    }
+    return running;
+}
+
 struct Fixture : PrivateRun {
     NotificationService service;
 
-    bool start(const QByteArray &path, bool enabled)
+    // How the client is given the session bus of the test's own.
+    enum class Bus { Address, RuntimeFolder, None };
+
+    bool start(const QByteArray &path, bool enabled, Bus bus = Bus::Address)
     {
-        if (!service.start())
+        if (bus != Bus::None) {
+            if (!service.start())
+                return false;
+            service.bus.applyTo(client.environment());
+        }
+        if (bus != Bus::Address)
+            client.environment().remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (bus == Bus::None && !QFile::remove(home.busSocket()))
             return false;
-        service.bus.applyTo(client.environment());
         server.serveHtml("/start", NotifyingPage);
         server.serveHtml("/elsewhere", colouredPage("#00ff00", "<script>location = 'http://"
                                                                "localhost:' + location.port + "
@@ -101,19 +136,32 @@ struct Fixture : PrivateRun {
 };
 } // namespace
 
+Q_DECLARE_METATYPE(Fixture::Bus)
+
 class TestNotifications : public QObject
 {
     Q_OBJECT
 private slots:
+    void startOriginNotifiesAndIsClicked_data();
     void startOriginNotifiesAndIsClicked();
     void refused_data();
     void refused();
+    void withoutSessionBus();
 };
+
+void TestNotifications::startOriginNotifiesAndIsClicked_data()
+{
+    QTest::addColumn<Fixture::Bus>("bus");
+    QTest::newRow("DBUS_SESSION_BUS_ADDRESS") << Fixture::Bus::Address;
+    // As a systemd user session gives it.
+    QTest::newRow("XDG_RUNTIME_DIR/bus") << Fixture::Bus::RuntimeFolder;
+}
 
 void TestNotifications::startOriginNotifiesAndIsClicked()
 {
+    QFETCH(Fixture::Bus, bus);
     Fixture f;
-    QVERIFY(f.start("/start", true));
+    QVERIFY(f.start("/start", true, bus));
     QVERIFY(waitUntil([&] { return !f.permission().isEmpty(); }));
     QCOMPARE(f.permission(), QByteArray("granted,127.0.0.1"));
     // Out of sight, as a window is when a chat's message comes.
@@ -145,6 +193,7 @@ void TestNotifications::startOriginNotifiesAndIsClicked()
                xdo({QStringLiteral("getactivewindow")}).toULongLong() == f.client.mainWindow();
     }));
     QCOMPARE(quitClient(f.client), 0);
+    QCOMPARE(f.client.standardError(), QByteArray());
 }
 
 void TestNotifications::refused_data()
@@ -171,6 +220,31 @@ void TestNotifications::refused()
     QTest::qWait(1000);
     QVERIFY(f.service.calls().isEmpty());
     QCOMPARE(quitClient(f.client), 0);
+}
+
+// A kiosk session started by xinit: no DBUS_SESSION_BUS_ADDRESS, no bus in
+// the runtime folder. libdbus would launch a bus for the asking (dbus-launch
+// --autolaunch), which stays with the display and leaves its address in
+// ~/.dbus; the client launches none and says once that notifications are off.
+void TestNotifications::withoutSessionBus()
+{
+    QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/dbus-launch")),
+             "dbus-x11's dbus-launch, which libdbus launches a bus with, is needed");
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    const auto reaperOff = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+    Fixture f;
+    QVERIFY(f.start("/start", true, Fixture::Bus::None));
+    QVERIFY(waitForPresented(f.client, f.server));
+    QVERIFY(waitUntil([&] { return !f.permission().isEmpty(); }));
+    QCOMPARE(quitClient(f.client), 0);
+    QStringList running;
+    QVERIFY2(waitUntil([&] { return (running = runningBelowTest()).isEmpty(); }, 5000),
+             qPrintable(running.join(QLatin1String("; "))));
+    QCOMPARE(f.written(), QStringList());
+    QCOMPARE(f.permission(), QByteArray("denied,127.0.0.1"));
+    QCOMPARE(f.client.standardError(),
+             QByteArray("kestrune: no session bus: desktop notifications are off\n"));
+    QCOMPARE(f.client.standardOutput(), QByteArray());
 }
 
 QTEST_MAIN(TestNotifications)

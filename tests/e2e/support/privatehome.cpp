@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace
 {
 const char *const Variables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
@@ -20,6 +26,22 @@ PrivateHome::PrivateHome()
         QFile::setPermissions(folder(variable),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    // Bound and never listened on, the socket stays and refuses.
+    const QByteArray path = QFile::encodeName(busSocket());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && size_t(path.size()) < sizeof address.sun_path) {
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString PrivateHome::busSocket() const
+{
+    return folder("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
 }
 
 QString PrivateHome::folder(const char *variable) const

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 
 // A home of the client's own: HOME, the XDG folders (XDG_RUNTIME_DIR private,
-// mode 0700) and TMPDIR, each an empty folder below one temporary root.
+// mode 0700) and TMPDIR, each an empty folder below one temporary root, but
+// for the session bus's socket in XDG_RUNTIME_DIR (busSocket()), which refuses
+// every connection, as a desk's user bus that is down (tests/with-display).
 class PrivateHome
 {
 public:
@@ -16,6 +18,7 @@ public:
     // The folder given to the client as variable, e.g. "HOME".
     QString folder(const char *variable) const;
     void applyTo(QProcessEnvironment &environment) const;
+    QString busSocket() const;
 
 private:
     QTemporaryDir m_root;
