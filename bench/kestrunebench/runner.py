@@ -38,6 +38,11 @@ class Bench:
         env = dict(self.env)
         if bus == "without":
             env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+            # Kestrune tells D-Bus itself that there is none; the others would
+            # have libdbus launch a bus (where dbus-launch is installed) that
+            # outlives them, so they are told the same.
+            if program != "Kestrune":
+                env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         if program == "Kestrune":
             env.update(self.args.kestrune_env)
         return env

@@ -310,7 +310,9 @@ void TestLeaving::reloadAsksAsAReload()
     QVERIFY(f.typeInto(f.page(100, 100), "unsaved", "unsaved"));
     const int loads = f.server.count("/work");
 
-    key(QStringLiteral("F5"));
+    // F5 by its keycode (evdev's): by its keysym, xdotool adds Alt to it on
+    // Debian testing's keymap.
+    key(QStringLiteral("71"));
     qulonglong prompt = f.client.waitForWindow(ReloadPrompt);
     QVERIFY(prompt);
     QCOMPARE(transientFor(prompt), f.client.mainWindow());
