@@ -245,13 +245,15 @@ void TestPrinting::printsThePdfOfTheViewer()
     QVERIFY2(waitUntil([&] { return showsPdfViewer(grabScreen(viewer)); }), "no PDF viewer");
     QVERIFY(activate(window));
     if (viewerButton) {
-        const QPoint print = printButton(viewer);
-        // Qt 6.4's viewer (Chromium 102) has no print button; later ones do.
+        // Qt 6.4's viewer (Chromium 102) has no print button; later ones show
+        // it once the document has loaded.
+        QPoint print;
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-        if (print.isNull())
+        if ((print = printButton(viewer)).isNull())
             QSKIP("this engine's PDF viewer shows no print button");
 #endif
-        QVERIFY2(!print.isNull(), "no print button in the PDF viewer");
+        QVERIFY2(waitUntil([&] { return !(print = printButton(viewer)).isNull(); }, 15000),
+                 "no print button in the PDF viewer");
         xdo({QStringLiteral("mousemove"), QString::number(print.x()), QString::number(print.y()),
              QStringLiteral("click"), QStringLiteral("1")});
     } else {
