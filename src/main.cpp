@@ -5,6 +5,7 @@
 #include "app/showrequest.h"
 #include "client/mainwindow.h"
 #include "frame/kestrune.h"
+#include "network/proxyswitches.h"
 #include "settings/settings.h"
 #include "startup/displayopening.h"
 #include "startup/engineenvironment.h"
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
 
     try {
         checkEngineFiles();
+        // The engine reads its proxy once, when its first profile is made.
+        ReadSettings();
+        addProxySwitches();
         makeMainWindow(); // sets Kestrune while it is being made
     } catch (...) {
         Kestrune = nullptr; // a window that failed to be made is gone already

@@ -31,6 +31,7 @@ signals:
     void closeWanted();
 
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
@@ -46,4 +47,5 @@ protected:
 private:
     PageDialogs *m_dialogs;
     LeaveRequest *m_leave;
+    QUrl m_navigating; // the main frame's latest navigation
 };

@@ -2,6 +2,7 @@
 
 #include "asciitext.h"
 #include "profilelines.h"
+#include "proxyvalues.h"
 #include "settingskeys.h"
 #include "startaddress.h"
 #include "strtointdefcore.h"
@@ -13,7 +14,8 @@ namespace
 {
 struct KnownKey {
     const char *name;
-    std::optional<bool> switchDefault; // none for the start URL
+    std::optional<bool> switchDefault; // none for the start URL and the proxy
+    std::string (*proxyProblem)(std::u16string_view) = nullptr;
 };
 
 const KnownKey Keys[] = {
@@ -21,6 +23,9 @@ const KnownKey Keys[] = {
     {settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault},
     {settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault},
     {settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault},
+    {settingskeys::ProxyServer, std::nullopt, proxyServerProblem},
+    {settingskeys::ProxyPacUrl, std::nullopt, proxyPacUrlProblem},
+    {settingskeys::ProxyBypassList, std::nullopt, proxyBypassListProblem},
 };
 
 std::u16string utf16(std::string_view ascii)
@@ -82,19 +87,41 @@ std::string urlFinding(const char *key, const std::u16string &value)
     return std::string();
 }
 
+std::string proxyFinding(const KnownKey &key, const std::u16string &value)
+{
+    const std::string problem = key.proxyProblem(value);
+    if (problem.empty())
+        return problem;
+    return (value.empty() ? key.name : key.name + ("=" + asciiText(value))) + " " + problem +
+           "; the client leaves it out and the engine goes by the environment";
+}
+
 std::string valueFinding(const KnownKey &key, const ProfileLine &line)
 {
     const std::size_t maxLength = 2047; // the profile reader's buffer, its NUL aside
     if (line.value.size() > maxLength)
         return std::string(key.name) + " is " + std::to_string(line.value.size()) +
                " characters long; the client uses only the first " + std::to_string(maxLength);
+    if (key.proxyProblem)
+        return proxyFinding(key, line.value);
     return key.switchDefault ? switchFinding(key.name, line.value, *key.switchDefault)
                              : urlFinding(key.name, line.value);
 }
 } // namespace
 
+bool urlHoldsPassword(std::u16string_view url)
+{
+    const std::size_t scheme = url.find(u"://");
+    if (scheme == std::u16string_view::npos)
+        return false;
+    const std::u16string_view rest = url.substr(scheme + 3);
+    const std::u16string_view authority = rest.substr(0, rest.find_first_of(u"/?#"));
+    const std::size_t at = authority.rfind(u'@');
+    return at != std::u16string_view::npos && authority.substr(0, at).find(u':') != authority.npos;
+}
+
 std::vector<std::string> settingsFindings(std::u16string_view fileName, SettingsFileState state,
-                                          std::string_view bytes)
+                                          std::string_view bytes, bool othersCanRead)
 {
     const std::string file = asciiText(fileName);
     const std::string defaults = "; the client uses the defaults";
@@ -163,6 +190,12 @@ std::vector<std::string> settingsFindings(std::u16string_view fileName, Settings
         const std::string finding = valueFinding(*key, line);
         if (!finding.empty())
             add(line, finding);
+        // The password itself is never shown.
+        if (key->name == settingskeys::DefaultURL && othersCanRead &&
+            urlHoldsPassword(line.value))
+            add(line, std::string(key->name) +
+                          " holds a password (user:password@) in a file that others can read; "
+                          "the client uses it, and so may anyone who reads the file");
     }
     return findings;
 }

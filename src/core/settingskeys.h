@@ -17,6 +17,11 @@ constexpr char DefaultURL[] = "DefaultURL";
 constexpr char EnableRightClick[] = "EnableRightClick";
 constexpr char EnableDownloads[] = "EnableDownloads";
 constexpr char EnableNotifications[] = "EnableNotifications";
+// The engine's proxy, in Chromium's syntax (core/proxyvalues.h); absent, the
+// engine goes by the environment (http_proxy and the rest).
+constexpr char ProxyServer[] = "ProxyServer";
+constexpr char ProxyPacUrl[] = "ProxyPacUrl";
+constexpr char ProxyBypassList[] = "ProxyBypassList";
 
 // The start URL where none is set: the service's login page.
 constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";

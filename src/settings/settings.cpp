@@ -10,6 +10,9 @@ QString DefaultURL;
 bool EnableRightClick = settingskeys::EnableRightClickDefault;
 bool EnableDownloads = settingskeys::EnableDownloadsDefault;
 bool EnableNotifications = settingskeys::EnableNotificationsDefault;
+QString ProxyServer;
+QString ProxyPacUrl;
+QString ProxyBypassList;
 
 namespace
 {
@@ -39,6 +42,9 @@ void readSettingsFrom(const QString &path)
         readSwitch(file, settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     EnableNotifications = readSwitch(file, settingskeys::EnableNotifications,
                                      settingskeys::EnableNotificationsDefault);
+    ProxyServer = file.readString(QLatin1String(settingskeys::ProxyServer), QString());
+    ProxyPacUrl = file.readString(QLatin1String(settingskeys::ProxyPacUrl), QString());
+    ProxyBypassList = file.readString(QLatin1String(settingskeys::ProxyBypassList), QString());
 }
 
 void ReadSettings()

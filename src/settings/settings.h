@@ -11,6 +11,10 @@ extern bool EnableDownloads;
 // The start URL's origin may show desktop notifications; otherwise every
 // origin is refused.
 extern bool EnableNotifications;
+// The engine's proxy as settings.ini gives it; empty where it gives none.
+extern QString ProxyServer;
+extern QString ProxyPacUrl;
+extern QString ProxyBypassList;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();
@@ -22,8 +26,8 @@ QString ExtractFilePath(const QString &path);
 // settings.ini in the folder of the executable at exeName.
 QString settingsPath(const QString &exeName);
 
-// Reads DefaultURL, EnableRightClick, EnableDownloads and EnableNotifications
-// from the file at path,
+// Reads DefaultURL, EnableRightClick, EnableDownloads, EnableNotifications and
+// the proxy keys from the file at path,
 // in one read. Reports nothing: whatever is missing or invalid yields its
 // default.
 void readSettingsFrom(const QString &path);

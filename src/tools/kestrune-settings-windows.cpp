@@ -53,6 +53,9 @@ int printSettings(const std::wstring &path)
     readSwitch(settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault);
     readSwitch(settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     readSwitch(settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault);
+    for (const char *key :
+         {settingskeys::ProxyServer, settingskeys::ProxyPacUrl, settingskeys::ProxyBypassList})
+        json.addText(key, utf16(file.ReadString(section, wide(key), std::wstring())));
     std::puts(json.text().c_str());
     return 0;
 }

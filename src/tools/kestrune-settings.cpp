@@ -34,6 +34,9 @@ int printSettings(const QString &path)
     json.addSwitch(settingskeys::EnableRightClick, EnableRightClick);
     json.addSwitch(settingskeys::EnableDownloads, EnableDownloads);
     json.addSwitch(settingskeys::EnableNotifications, EnableNotifications);
+    json.addText(settingskeys::ProxyServer, utf16(ProxyServer));
+    json.addText(settingskeys::ProxyPacUrl, utf16(ProxyPacUrl));
+    json.addText(settingskeys::ProxyBypassList, utf16(ProxyBypassList));
     std::puts(json.text().c_str());
     return 0;
 }
@@ -43,6 +46,9 @@ int checkSettings(const QString &path)
 {
     QByteArray bytes;
     SettingsFileState state = SettingsFileState::Read;
+    const QFileInfo file(path);
+    const bool othersCanRead =
+        file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!readRegularFile(path, bytes)) {
         const QFileInfo info(path);
         state = !info.exists() ? SettingsFileState::Missing
@@ -51,7 +57,8 @@ int checkSettings(const QString &path)
     }
     const auto findings = settingsFindings(
         utf16(path), state,
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        othersCanRead);
     for (const std::string &finding : findings)
         std::puts(finding.c_str());
     return findings.empty() ? 0 : 1;

@@ -1,0 +1,262 @@
+// Signing in to a site and to a proxy as a person does: real servers (Apache
+// with Basic and Digest, squid with Basic) on loopback, the user name and
+// password typed into the client's sign-in box, and what the servers saw.
+#include "clientrun.h"
+#include "privaterun.h"
+#include "signinservers.h"
+#include "testauthority.h"
+
+#include <QTest>
+
+#include <csignal>
+
+namespace
+{
+const QString SignInBox = QStringLiteral("^Sign in$");
+const QByteArray Wrong = "wrong-Word";
+
+void type(const QByteArray &text)
+{
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+         QString::fromLatin1(text)});
+}
+
+void key(const char *keys)
+{
+    xdo({QStringLiteral("key"), QLatin1String(keys)});
+}
+
+struct Authority {
+    TestAuthority authority;
+};
+
+// The client with a plain loopback server, or with a TLS one for CONNECT.
+struct Run : Authority, PrivateRun {
+    Run() = default;
+    explicit Run(bool tls) : PrivateRun(authority.serverConfiguration()) { Q_UNUSED(tls); }
+
+    // Waits for the sign-in box and makes it the active window.
+    qulonglong box()
+    {
+        const qulonglong window = client.waitForWindow(SignInBox);
+        if (window) {
+            xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                 QString::number(window)});
+            QTest::qWait(300);
+        }
+        return window;
+    }
+    // One answer typed into the box: "cancel", a password alone (the user name
+    // kept from before), or user:password.
+    bool answer(const QByteArray &answer)
+    {
+        const qulonglong window = box();
+        if (!window)
+            return false;
+        if (answer == "cancel") {
+            key("Escape");
+        } else {
+            const qsizetype colon = answer.indexOf(':');
+            if (colon >= 0) {
+                type(answer.left(colon));
+                key("Tab");
+            }
+            type(answer.mid(colon + 1));
+            key("Return");
+        }
+        // The box goes before the engine hears its answer (and maybe asks again).
+        return waitUntil([&] { return !client.windows(SignInBox).contains(window); }, 5000);
+    }
+    // Nothing left on disk, no password in the client's output.
+    void checkLeftNothing()
+    {
+        QCOMPARE(quitClient(client), 0);
+        const QStringList changes = written();
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(u'\n')));
+        const QByteArray output = client.standardOutput() + client.standardError();
+        QVERIFY(!output.contains(Apache::Password));
+        QVERIFY(!output.contains(Wrong));
+    }
+};
+
+QByteArray withPorts(QByteArray text, const Apache &apache, const Squid &squid,
+                     const LoopbackServer &tls)
+{
+    return text.replace("APACHE", QByteArray::number(apache.port()))
+        .replace("SQUID", QByteArray::number(squid.port()))
+        .replace("TLS", QByteArray::number(tls.port()));
+}
+} // namespace
+
+class TestSignIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void signsInToSite_data();
+    void signsInToSite();
+    void otherSiteNeverAsks();
+    void endsWhileAsking_data();
+    void endsWhileAsking();
+    void signsInToProxy_data();
+    void signsInToProxy();
+};
+
+void TestSignIn::signsInToSite_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArrayList>("answers");
+    QTest::addColumn<bool>("signedIn");
+    const QByteArray right = QByteArray(Apache::User) + ':' + Apache::Password;
+    const QByteArray wrong = QByteArray(Apache::User) + ':' + Wrong;
+    QTest::newRow("Basic, right") << QByteArray("/basic/") << QByteArrayList{right} << true;
+    // The second box keeps the user name: only the password is typed again.
+    QTest::newRow("Basic, wrong then right")
+        << QByteArray("/basic/") << QByteArrayList{wrong, Apache::Password} << true;
+    QTest::newRow("Basic, cancel") << QByteArray("/basic/") << QByteArrayList{"cancel"} << false;
+    QTest::newRow("Digest, right") << QByteArray("/digest/") << QByteArrayList{right} << true;
+    QTest::newRow("Digest, wrong then cancel")
+        << QByteArray("/digest/") << QByteArrayList{wrong, "cancel"} << false;
+}
+
+void TestSignIn::signsInToSite()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArrayList, answers);
+    QFETCH(bool, signedIn);
+    Apache apache;
+    QVERIFY(apache.isValid());
+    Run run;
+    QVERIFY(run.launchAt(apache.url(path + "index.html")));
+    for (const QByteArray &answer : answers)
+        QVERIFY2(run.answer(answer), qPrintable(run.client.describe()));
+    if (signedIn) {
+        // The page, and the resource of its own that it loads, as the user.
+        QVERIFY2(waitUntil([&] { return apache.served(Apache::User, 404, path + "shown.png"); }),
+                 apache.log().constData());
+        QVERIFY(apache.served(Apache::User, 200, path + "index.html"));
+    } else {
+        // The server's own 401 page is what shows.
+        QVERIFY2(waitUntil([&] { return apache.served("-", 404, "/public/denied.png"); }),
+                 apache.log().constData());
+        QVERIFY(!apache.log().contains("alice 200"));
+    }
+    QVERIFY(run.client.windows(SignInBox).isEmpty());
+    run.checkLeftNothing();
+}
+
+void TestSignIn::otherSiteNeverAsks()
+{
+    Apache apache;
+    QVERIFY(apache.isValid());
+    Run run;
+    Response challenge("denied", "text/plain", 401);
+    challenge.extraHeaders << "WWW-Authenticate: Basic realm=\"Enter your bank password\"";
+    run.server.serve("/other.png", challenge);
+    QVERIFY(
+        apache.put("/public/cross.html",
+                   "<!doctype html><title>Page</title><img src=" + run.server.url("/other.png") +
+                       " onerror=\"new Image().src='/public/after.png'\">"));
+    QVERIFY(run.launchAt(apache.url("/public/cross.html")));
+    QVERIFY2(waitUntil([&] { return apache.served("-", 404, "/public/after.png"); }),
+             apache.log().constData());
+    QCOMPARE(run.server.count("/other.png"), 1);
+    QVERIFY(run.client.windows(SignInBox).isEmpty());
+    run.checkLeftNothing();
+}
+
+void TestSignIn::endsWhileAsking_data()
+{
+    QTest::addColumn<bool>("byQuitMark");
+    QTest::newRow("x") << true;
+    QTest::newRow("session end") << false;
+}
+
+void TestSignIn::endsWhileAsking()
+{
+    QFETCH(bool, byQuitMark);
+    Apache apache;
+    QVERIFY(apache.isValid());
+    Run run;
+    QVERIFY(run.launchAt(apache.url("/basic/index.html")));
+    QVERIFY(run.box());
+    type(Apache::User);
+    if (byQuitMark)
+        clickAt(quitMarkCentre(run.client.geometry()));
+    else
+        ::kill(static_cast<pid_t>(run.client.pid()), SIGTERM);
+    QCOMPARE(run.client.waitForExit(), 0);
+    // The box answered Cancel: nobody signed in.
+    QVERIFY(!apache.log().contains("alice"));
+}
+
+void TestSignIn::signsInToProxy_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("url");
+    QTest::addColumn<QByteArray>("proxied"); // what squid served, as METHOD URL
+    const QByteArray page = "http://kestrune.test:APACHE/public/index.html";
+    QTest::newRow("server, plain http")
+        << QByteArray("ProxyServer=127.0.0.1:SQUID\n") << page << "GET " + page;
+    QTest::newRow("per scheme, https by CONNECT")
+        << QByteArray("ProxyServer=http=127.0.0.1:SQUID;https=127.0.0.1:SQUID\n")
+        << QByteArray("https://kestrune.test:TLS/start") << QByteArray("CONNECT kestrune.test:TLS");
+    QTest::newRow("PAC over http")
+        << QByteArray("ProxyPacUrl=http://127.0.0.1:APACHE/public/proxy.pac\n") << page
+        << "GET " + page;
+    // Loopback addresses go through the proxy once the list says so...
+    QTest::newRow("loopback not bypassed")
+        << QByteArray("ProxyServer=http://127.0.0.1:SQUID\nProxyBypassList=<-loopback>\n")
+        << QByteArray("http://127.0.0.1:APACHE/public/index.html")
+        << QByteArray("GET http://127.0.0.1:APACHE/public/index.html");
+    // ... and a block the list names goes direct, with no box.
+    QTest::newRow("bypassed by CIDR")
+        << QByteArray("ProxyServer=127.0.0.1:SQUID\nProxyBypassList=<-loopback>;*.corp.example;"
+                      "127.0.0.0/8\n")
+        << QByteArray("http://127.0.0.1:APACHE/public/index.html") << QByteArray();
+}
+
+void TestSignIn::signsInToProxy()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, url);
+    QFETCH(QByteArray, proxied);
+    Apache apache;
+    QVERIFY(apache.isValid());
+    Squid squid;
+    QVERIFY2(squid.isValid(), "squid did not start");
+    Run run(true);
+    QVERIFY(run.authority.isValid());
+    run.server.serveHtml("/start", "<!doctype html><title>Page</title>");
+    QVERIFY(apache.put("/public/proxy.pac",
+                       withPorts("function FindProxyForURL(url, host) { return host == "
+                                 "'kestrune.test' ? 'PROXY 127.0.0.1:SQUID' : 'DIRECT'; }",
+                                 apache, squid, run.server)));
+    settings = withPorts(settings, apache, squid, run.server);
+    url = withPorts(url, apache, squid, run.server);
+    proxied = withPorts(proxied, apache, squid, run.server);
+    QVERIFY(run.launchAt(url, settings));
+    if (proxied.isEmpty()) {
+        QVERIFY2(waitUntil([&] { return apache.served("-", 200, "/public/index.html"); }),
+                 apache.log().constData());
+        QVERIFY(waitUntil([&] { return apache.served("-", 404, "/public/shown.png"); }));
+        // Only the test's own probe of its port, no request.
+        QVERIFY2(!squid.log().contains("GET"), squid.log().constData());
+        QVERIFY(run.client.windows(SignInBox).isEmpty());
+    } else {
+        const QByteArray right = QByteArray(Apache::User) + ':' + Apache::Password;
+        QVERIFY2(run.answer(right), qPrintable(run.client.describe()));
+        QVERIFY2(waitUntil([&] {
+                     return squid.served(Apache::User, proxied.split(' ')[0],
+                                         proxied.split(' ')[1]);
+                 }),
+                 squid.log().constData());
+        if (proxied.startsWith("CONNECT"))
+            QVERIFY(waitUntil([&] { return run.server.handshakes() > 0; }));
+        else
+            QVERIFY(waitUntil([&] { return apache.served("-", 200, "/public/index.html"); }));
+    }
+    run.checkLeftNothing();
+}
+
+QTEST_MAIN(TestSignIn)
+#include "tst_signin.moc"
