@@ -191,8 +191,7 @@ std::vector<std::string> settingsFindings(std::u16string_view fileName, Settings
         if (!finding.empty())
             add(line, finding);
         // The password itself is never shown.
-        if (key->name == settingskeys::DefaultURL && othersCanRead &&
-            urlHoldsPassword(line.value))
+        if (key->name == settingskeys::DefaultURL && othersCanRead && urlHoldsPassword(line.value))
             add(line, std::string(key->name) +
                           " holds a password (user:password@) in a file that others can read; "
                           "the client uses it, and so may anyone who reads the file");

@@ -57,8 +57,7 @@ int checkSettings(const QString &path)
     }
     const auto findings = settingsFindings(
         utf16(path), state,
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-        othersCanRead);
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), othersCanRead);
     for (const std::string &finding : findings)
         std::puts(finding.c_str());
     return findings.empty() ? 0 : 1;

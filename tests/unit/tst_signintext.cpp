@@ -1,0 +1,91 @@
+// What the sign-in box says of who asks, and which sites a page may let ask.
+#include "network/signintext.h"
+
+#include <QTest>
+
+class TestSignInText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void texts_data();
+    void texts();
+    void maySignIn_data();
+    void maySignIn();
+};
+
+void TestSignInText::texts_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("realm");
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<QString>("asker");
+    QTest::addColumn<QString>("realmText");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("plain http, the port written out")
+        << QUrl("http://intranet.corp.example/a?b") << "Staff" << QString()
+        << "http://intranet.corp.example:80 requires a user name and password"
+        << "The server says: \"Staff\"" << true;
+    QTest::newRow("https, own port")
+        << QUrl("https://127.0.0.1:8443/") << QString() << QString()
+        << "https://127.0.0.1:8443 requires a user name and password" << QString() << false;
+    QTest::newRow("IPv6 in brackets") << QUrl("https://[::1]/") << "x" << QString()
+                                      << "https://[::1]:443 requires a user name and password"
+                                      << "The server says: \"x\"" << false;
+    QTest::newRow("proxy for an https page")
+        << QUrl("https://app.example/") << "Kestrune proxy"
+        << "proxy.corp.example:3128"
+        << "The proxy proxy.corp.example:3128 requires a user name and password"
+        << "The server says: \"Kestrune proxy\"" << false;
+    QTest::newRow("proxy for a plain page")
+        << QUrl("http://app.example/") << QString() << "127.0.0.1:3128"
+        << "The proxy 127.0.0.1:3128 requires a user name "
+           "and password"
+        << QString() << true;
+}
+
+void TestSignInText::texts()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, realm);
+    QFETCH(QString, proxy);
+    QFETCH(QString, asker);
+    QFETCH(QString, realmText);
+    QFETCH(bool, warned);
+    const SignInRequest request{url, realm, proxy};
+    QCOMPARE(signInTitle(), QStringLiteral("Sign in"));
+    QCOMPARE(signInAsker(request), asker);
+    QCOMPARE(signInRealm(request), realmText);
+    QCOMPARE(signInWarning(request),
+             warned ? QStringLiteral("Your connection to this site is not private") : QString());
+}
+
+void TestSignInText::maySignIn_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QList<QUrl>>("page");
+    QTest::addColumn<bool>("may");
+    const QList<QUrl> page{QUrl("http://127.0.0.1:8080/app/"), QUrl()};
+    QTest::newRow("the page itself") << QUrl("http://127.0.0.1:8080/app/") << page << true;
+    QTest::newRow("a resource of its origin")
+        << QUrl("http://127.0.0.1:8080/x.png") << page << true;
+    QTest::newRow("default port written or not")
+        << QUrl("http://a.example:80/") << QList<QUrl>{QUrl("http://a.example/")} << true;
+    QTest::newRow("another port") << QUrl("http://127.0.0.1:8081/x.png") << page << false;
+    QTest::newRow("another scheme") << QUrl("https://127.0.0.1:8080/") << page << false;
+    QTest::newRow("another host") << QUrl("http://bank.example:8080/") << page << false;
+    QTest::newRow("the page going to the next address")
+        << QUrl("http://b.example/")
+        << QList<QUrl>{QUrl("http://a.example/"), QUrl("http://b.example/login")} << true;
+    QTest::newRow("no page yet") << QUrl("http://a.example/") << QList<QUrl>{} << false;
+}
+
+void TestSignInText::maySignIn()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QList<QUrl>, page);
+    QFETCH(bool, may);
+    QCOMPARE(::maySignIn(url, page), may);
+}
+
+QTEST_GUILESS_MAIN(TestSignInText)
+#include "tst_signintext.moc"
