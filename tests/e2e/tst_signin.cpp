@@ -103,37 +103,46 @@ private slots:
 
 void TestSignIn::signsInToSite_data()
 {
-    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("signedInto"); // the file only the user may have
     QTest::addColumn<QByteArrayList>("answers");
     QTest::addColumn<bool>("signedIn");
     const QByteArray right = QByteArray(Apache::User) + ':' + Apache::Password;
     const QByteArray wrong = QByteArray(Apache::User) + ':' + Wrong;
-    QTest::newRow("Basic, right") << QByteArray("/basic/") << QByteArrayList{right} << true;
+    const QByteArray basic = "/basic/index.html", digest = "/digest/index.html";
+    QTest::newRow("Basic, right") << basic << basic << QByteArrayList{right} << true;
     // The second box keeps the user name: only the password is typed again.
     QTest::newRow("Basic, wrong then right")
-        << QByteArray("/basic/") << QByteArrayList{wrong, Apache::Password} << true;
-    QTest::newRow("Basic, cancel") << QByteArray("/basic/") << QByteArrayList{"cancel"} << false;
-    QTest::newRow("Digest, right") << QByteArray("/digest/") << QByteArrayList{right} << true;
+        << basic << basic << QByteArrayList{wrong, Apache::Password} << true;
+    QTest::newRow("Basic, cancel") << basic << basic << QByteArrayList{"cancel"} << false;
+    QTest::newRow("Digest, right") << digest << digest << QByteArrayList{right} << true;
     QTest::newRow("Digest, wrong then cancel")
-        << QByteArray("/digest/") << QByteArrayList{wrong, "cancel"} << false;
+        << digest << digest << QByteArrayList{wrong, "cancel"} << false;
+    // A resource of the page's own origin asks in the page's name.
+    QTest::newRow("resource of the page's origin")
+        << QByteArray("/public/own.html") << basic << QByteArrayList{right} << true;
 }
 
 void TestSignIn::signsInToSite()
 {
-    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, signedInto);
     QFETCH(QByteArrayList, answers);
     QFETCH(bool, signedIn);
     Apache apache;
     QVERIFY(apache.isValid());
+    QVERIFY(apache.put("/public/own.html",
+                       "<!doctype html><title>Page</title><iframe src=/basic/></iframe>"));
     Run run;
-    QVERIFY(run.launchAt(apache.url(path + "index.html")));
+    QVERIFY(run.launchAt(apache.url(start)));
     for (const QByteArray &answer : answers)
         QVERIFY2(run.answer(answer), qPrintable(run.client.describe()));
+    const QByteArray folder = signedInto.left(signedInto.lastIndexOf('/') + 1);
     if (signedIn) {
         // The page, and the resource of its own that it loads, as the user.
-        QVERIFY2(waitUntil([&] { return apache.served(Apache::User, 404, path + "shown.png"); }),
+        QVERIFY2(waitUntil([&] { return apache.served(Apache::User, 404, folder + "shown.png"); }),
                  apache.log().constData());
-        QVERIFY(apache.served(Apache::User, 200, path + "index.html"));
+        QVERIFY(apache.served(Apache::User, 200, signedInto));
     } else {
         // The server's own 401 page is what shows.
         QVERIFY2(waitUntil([&] { return apache.served("-", 404, "/public/denied.png"); }),
@@ -192,32 +201,39 @@ void TestSignIn::endsWhileAsking()
 void TestSignIn::signsInToProxy_data()
 {
     QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("environment"); // NAME=VALUE for the client
     QTest::addColumn<QByteArray>("url");
     QTest::addColumn<QByteArray>("proxied"); // what squid served, as METHOD URL
     const QByteArray page = "http://kestrune.test:APACHE/public/index.html";
+    const QByteArray loopbackPage = "http://127.0.0.1:APACHE/public/index.html";
     QTest::newRow("server, plain http")
-        << QByteArray("ProxyServer=127.0.0.1:SQUID\n") << page << "GET " + page;
+        << QByteArray("ProxyServer=127.0.0.1:SQUID\n") << QByteArray() << page << "GET " + page;
     QTest::newRow("per scheme, https by CONNECT")
-        << QByteArray("ProxyServer=http=127.0.0.1:SQUID;https=127.0.0.1:SQUID\n")
+        << QByteArray("ProxyServer=http=127.0.0.1:SQUID;https=127.0.0.1:SQUID\n") << QByteArray()
         << QByteArray("https://kestrune.test:TLS/start") << QByteArray("CONNECT kestrune.test:TLS");
     QTest::newRow("PAC over http")
-        << QByteArray("ProxyPacUrl=http://127.0.0.1:APACHE/public/proxy.pac\n") << page
-        << "GET " + page;
+        << QByteArray("ProxyPacUrl=http://127.0.0.1:APACHE/public/proxy.pac\n") << QByteArray()
+        << page << "GET " + page;
+    QTest::newRow("PAC from a file")
+        << QByteArray("ProxyPacUrl=file://PACFILE\n") << QByteArray() << page << "GET " + page;
+    // Without the keys the engine goes by the environment, as it always did.
+    QTest::newRow("no keys, the environment's http_proxy")
+        << QByteArray() << QByteArray("http_proxy=http://127.0.0.1:SQUID") << page << "GET " + page;
     // Loopback addresses go through the proxy once the list says so...
     QTest::newRow("loopback not bypassed")
         << QByteArray("ProxyServer=http://127.0.0.1:SQUID\nProxyBypassList=<-loopback>\n")
-        << QByteArray("http://127.0.0.1:APACHE/public/index.html")
-        << QByteArray("GET http://127.0.0.1:APACHE/public/index.html");
+        << QByteArray() << loopbackPage << "GET " + loopbackPage;
     // ... and a block the list names goes direct, with no box.
     QTest::newRow("bypassed by CIDR")
         << QByteArray("ProxyServer=127.0.0.1:SQUID\nProxyBypassList=<-loopback>;*.corp.example;"
                       "127.0.0.0/8\n")
-        << QByteArray("http://127.0.0.1:APACHE/public/index.html") << QByteArray();
+        << QByteArray() << loopbackPage << QByteArray();
 }
 
 void TestSignIn::signsInToProxy()
 {
     QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, environment);
     QFETCH(QByteArray, url);
     QFETCH(QByteArray, proxied);
     Apache apache;
@@ -231,9 +247,19 @@ void TestSignIn::signsInToProxy()
                        withPorts("function FindProxyForURL(url, host) { return host == "
                                  "'kestrune.test' ? 'PROXY 127.0.0.1:SQUID' : 'DIRECT'; }",
                                  apache, squid, run.server)));
-    settings = withPorts(settings, apache, squid, run.server);
-    url = withPorts(url, apache, squid, run.server);
-    proxied = withPorts(proxied, apache, squid, run.server);
+    const auto fill = [&](QByteArray text) {
+        return withPorts(text.replace("PACFILE", apache.file("/public/proxy.pac").toUtf8()), apache,
+                         squid, run.server);
+    };
+    settings = fill(settings);
+    url = fill(url);
+    proxied = fill(proxied);
+    if (!environment.isEmpty()) {
+        environment = fill(environment);
+        const qsizetype equals = environment.indexOf('=');
+        run.client.environment().insert(QString::fromLatin1(environment.left(equals)),
+                                        QString::fromLatin1(environment.mid(equals + 1)));
+    }
     QVERIFY(run.launchAt(url, settings));
     if (proxied.isEmpty()) {
         QVERIFY2(waitUntil([&] { return apache.served("-", 200, "/public/index.html"); }),
@@ -245,15 +271,13 @@ void TestSignIn::signsInToProxy()
     } else {
         const QByteArray right = QByteArray(Apache::User) + ':' + Apache::Password;
         QVERIFY2(run.answer(right), qPrintable(run.client.describe()));
-        QVERIFY2(waitUntil([&] {
-                     return squid.served(Apache::User, proxied.split(' ')[0],
-                                         proxied.split(' ')[1]);
-                 }),
+        const QByteArrayList request = proxied.split(' ');
+        QVERIFY2(waitUntil([&] { return squid.served(Apache::User, request[0], request[1]); }),
                  squid.log().constData());
         if (proxied.startsWith("CONNECT"))
             QVERIFY(waitUntil([&] { return run.server.handshakes() > 0; }));
         else
-            QVERIFY(waitUntil([&] { return apache.served("-", 200, "/public/index.html"); }));
+            QVERIFY(waitUntil([&] { return apache.served("-", 404, "/public/shown.png"); }));
     }
     run.checkLeftNothing();
 }

@@ -1,5 +1,11 @@
 // What the sign-in box says of who asks, and which sites a page may let ask.
+#include "network/signinbox.h"
 #include "network/signintext.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QTest>
 
@@ -11,6 +17,8 @@ private slots:
     void texts();
     void maySignIn_data();
     void maySignIn();
+    void box_data();
+    void box();
 };
 
 void TestSignInText::texts_data()
@@ -87,5 +95,50 @@ void TestSignInText::maySignIn()
     QCOMPARE(::maySignIn(url, page), may);
 }
 
-QTEST_GUILESS_MAIN(TestSignInText)
+void TestSignInText::box_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("first try, plain http")
+        << QUrl("http://127.0.0.1:8080/") << QString()
+        << QStringList{"http://127.0.0.1:8080 requires a user name and password",
+                       "The server says: \"<b>Staff</b>\"",
+                       "Your connection to this site is not private"};
+    QTest::newRow("again, over https")
+        << QUrl("https://127.0.0.1:8443/") << "alice"
+        << QStringList{"https://127.0.0.1:8443 requires a user name and password",
+                       "The server says: \"<b>Staff</b>\""};
+}
+
+// The box shows the texts as plain text (the realm is the server's, never
+// markup), keeps the user name it is given and masks the password.
+void TestSignInText::box()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, userName);
+    QFETCH(QStringList, texts);
+    SignInBox box(nullptr, {url, QStringLiteral("<b>Staff</b>"), QString()}, userName);
+    QCOMPARE(box.windowTitle(), QStringLiteral("Sign in"));
+    QStringList shown;
+    for (const QLabel *label : box.findChildren<QLabel *>())
+        if (label->textFormat() == Qt::PlainText)
+            shown << label->text();
+    QCOMPARE(shown, texts);
+    const QList<QLineEdit *> edits = box.findChildren<QLineEdit *>();
+    QCOMPARE(edits.size(), 2);
+    QCOMPARE(edits[0]->echoMode(), QLineEdit::Normal);
+    QCOMPARE(edits[0]->text(), userName);
+    QCOMPARE(edits[1]->echoMode(), QLineEdit::Password);
+    edits[1]->setText(QStringLiteral("pa55"));
+    QCOMPARE(box.userName(), userName);
+    QCOMPARE(box.password(), QStringLiteral("pa55"));
+    QStringList buttons;
+    for (const QAbstractButton *button : box.findChild<QDialogButtonBox *>()->buttons())
+        buttons << button->text();
+    buttons.sort(); // in the platform's order in the box
+    QCOMPARE(buttons, (QStringList{"&Cancel", "&Sign in"}));
+}
+
+QTEST_MAIN(TestSignInText)
 #include "tst_signintext.moc"

@@ -129,9 +129,14 @@ QByteArray Apache::url(const QByteArray &path) const
     return "http://127.0.0.1:" + QByteArray::number(m_port) + path;
 }
 
+QString Apache::file(const QByteArray &path) const
+{
+    return m_dir.path() + QStringLiteral("/htdocs") + QString::fromUtf8(path);
+}
+
 bool Apache::put(const QByteArray &path, const QByteArray &html)
 {
-    return writeFile(m_dir.path() + QStringLiteral("/htdocs") + QString::fromUtf8(path), html);
+    return writeFile(file(path), html);
 }
 
 QByteArray Apache::log() const

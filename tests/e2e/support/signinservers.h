@@ -21,6 +21,8 @@ public:
     QByteArray url(const QByteArray &path) const;
     // Puts a file of html at path (below the document root).
     bool put(const QByteArray &path, const QByteArray &html);
+    // Where the file at path lies on disk.
+    QString file(const QByteArray &path) const;
     // Whether the log holds a line "user status path".
     bool served(const QByteArray &user, int status, const QByteArray &path) const;
     QByteArray log() const;
