@@ -18,6 +18,8 @@ private slots:
     void readSettings();
     void enableDownloads_data();
     void enableDownloads();
+    void proxyKeys_data();
+    void proxyKeys();
     void defaultUrlIsTheLoginPage();
     void urlText_data();
     void urlText();
@@ -127,6 +129,39 @@ void TestSettings::enableDownloads()
     QCOMPARE(EnableDownloads, downloads);
     // The other keys are read from the same file as before.
     QCOMPARE(EnableRightClick, ini.contains("EnableRightClick=1"));
+    releaseSettings();
+}
+
+void TestSettings::proxyKeys_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("proxy"); // server, PAC URL, bypass list
+    QTest::newRow("absent") << QByteArray("[Browser]\nEnableRightClick=1\n")
+                            << QStringList{"", "", ""};
+    // A ";" inside a value is the value's, not a comment.
+    QTest::newRow("all three, ';' kept")
+        << QByteArray(
+               "[Browser]\nProxyServer=http=p:3128;https=p:3129\nproxypacurl = "
+               "\"file:///etc/kestrune/proxy.pac\"\nProxyBypassList=<local>;*.corp.example\n")
+        << QStringList{"http=p:3128;https=p:3129", "file:///etc/kestrune/proxy.pac",
+                       "<local>;*.corp.example"};
+    QTest::newRow("other section")
+        << QByteArray("[Other]\nProxyServer=p:3128\n") << QStringList{"", "", ""};
+}
+
+void TestSettings::proxyKeys()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, proxy);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    ProxyServer = ProxyPacUrl = ProxyBypassList = "stale";
+    readSettingsFrom(path);
+    QCOMPARE((QStringList{ProxyServer, ProxyPacUrl, ProxyBypassList}), proxy);
     releaseSettings();
 }
 
