@@ -118,6 +118,9 @@ void TestSignIn::signsInToSite_data()
     QTest::newRow("Digest, right") << digest << digest << QByteArrayList{right} << true;
     QTest::newRow("Digest, wrong then cancel")
         << digest << digest << QByteArrayList{wrong, "cancel"} << false;
+    // A pop-up of the page asks over it (the link is clicked first).
+    QTest::newRow("pop-up of the page")
+        << QByteArray("/public/opener.html") << basic << QByteArrayList{right} << true;
     // A resource of the page's own origin asks in the page's name.
     QTest::newRow("resource of the page's origin")
         << QByteArray("/public/own.html") << basic << QByteArrayList{right} << true;
@@ -133,8 +136,14 @@ void TestSignIn::signsInToSite()
     QVERIFY(apache.isValid());
     QVERIFY(apache.put("/public/own.html",
                        "<!doctype html><title>Page</title><iframe src=/basic/></iframe>"));
+    QVERIFY(apache.put("/public/opener.html",
+                       "<!doctype html><title>Page</title><a href=/basic/ target=_blank "
+                       "style='position:fixed;left:0;top:0;width:300px;height:100px;"
+                       "display:block'>open</a>"));
     Run run;
     QVERIFY(run.launchAt(apache.url(start)));
+    if (start.endsWith("opener.html"))
+        QVERIFY(clickUntilWindow(run.client, run.page(150, 50), SignInBox));
     for (const QByteArray &answer : answers)
         QVERIFY2(run.answer(answer), qPrintable(run.client.describe()));
     const QByteArray folder = signedInto.left(signedInto.lastIndexOf('/') + 1);
