@@ -283,6 +283,8 @@ void TestSignIn::signsInToProxy()
         const QByteArrayList request = proxied.split(' ');
         QVERIFY2(waitUntil([&] { return squid.served(Apache::User, request[0], request[1]); }),
                  squid.log().constData());
+        // The test's certificate names 127.0.0.1, not the proxied host: the
+        // handshake through the tunnel is what shows the tunnel was let through.
         if (proxied.startsWith("CONNECT"))
             QVERIFY(waitUntil([&] { return run.server.handshakes() > 0; }));
         else

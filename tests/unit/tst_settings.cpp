@@ -8,6 +8,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace
+{
+// Reads the settings from a settings.ini holding ini.
+bool readFrom(const QByteArray &ini)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size())
+        return false;
+    f.close();
+    readSettingsFrom(path);
+    return true;
+}
+} // namespace
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -118,14 +134,8 @@ void TestSettings::enableDownloads()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, downloads);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
     EnableDownloads = !downloads;
-    readSettingsFrom(path);
+    QVERIFY(readFrom(ini));
     QCOMPARE(EnableDownloads, downloads);
     // The other keys are read from the same file as before.
     QCOMPARE(EnableRightClick, ini.contains("EnableRightClick=1"));
@@ -153,14 +163,8 @@ void TestSettings::proxyKeys()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QStringList, proxy);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
     ProxyServer = ProxyPacUrl = ProxyBypassList = "stale";
-    readSettingsFrom(path);
+    QVERIFY(readFrom(ini));
     QCOMPARE((QStringList{ProxyServer, ProxyPacUrl, ProxyBypassList}), proxy);
     releaseSettings();
 }
