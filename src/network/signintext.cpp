@@ -42,8 +42,11 @@ QString signInRealm(const SignInRequest &request)
 
 QString signInWarning(const SignInRequest &request)
 {
-    // Through a proxy the words to the proxy travel as the site's do.
-    if (request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+    // The engine names a proxy by host and port alone: as Chromium's own
+    // proxies mostly are, it is taken to be spoken to in the clear, whatever
+    // the page's scheme.
+    if (request.proxy.isEmpty() &&
+        request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         return {};
     return QCoreApplication::translate("SignIn", "Your connection to this site is not private");
 }

@@ -18,7 +18,8 @@ QString signInTitle();
 QString signInAsker(const SignInRequest &request);
 // The realm quoted as the server's words; empty without a realm.
 QString signInRealm(const SignInRequest &request);
-// The warning for a site reached without TLS; empty over https.
+// The warning for a site reached without TLS, and for a proxy; empty for a
+// site over https.
 QString signInWarning(const SignInRequest &request);
 
 // scheme://host:port with the scheme's default port written out.

@@ -39,11 +39,12 @@ void TestSignInText::texts_data()
     QTest::newRow("IPv6 in brackets") << QUrl("https://[::1]/") << "x" << QString()
                                       << "https://[::1]:443 requires a user name and password"
                                       << "The server says: \"x\"" << false;
+    // What is typed for a proxy goes to it in the clear, whatever the page.
     QTest::newRow("proxy for an https page")
         << QUrl("https://app.example/") << "Kestrune proxy"
         << "proxy.corp.example:3128"
         << "The proxy proxy.corp.example:3128 requires a user name and password"
-        << "The server says: \"Kestrune proxy\"" << false;
+        << "The server says: \"Kestrune proxy\"" << true;
     QTest::newRow("proxy for a plain page")
         << QUrl("http://app.example/") << QString() << "127.0.0.1:3128"
         << "The proxy 127.0.0.1:3128 requires a user name "
