@@ -5,6 +5,7 @@
 #include "desktopnotifications.h"
 #include "filedialogs.h"
 #include "leaverequest.h"
+#include "network/certificaterequests.h"
 #include "pagedialogs.h"
 #include "popupwindow.h"
 
@@ -17,8 +18,12 @@
 
 TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent), m_dialogs(new PageDialogs(this)),
-      m_leave(new LeaveRequest(this, m_dialogs))
+      m_leave(new LeaveRequest(this, m_dialogs)), m_certificates(new CertificateRequests(this))
 {
+    connect(this, &QWebEnginePage::selectClientCertificate, this,
+            [this](QWebEngineClientCertificateSelection selection) {
+                guarded([&] { m_certificates->ask(selection); });
+            });
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         guarded([&] {
             if (!m_leave->closeRequested())
@@ -62,6 +67,11 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
             });
 }
 
+TWebPage::~TWebPage()
+{
+    m_certificates->cancelAll();
+}
+
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
 {
     QWebEnginePage *created = nullptr;
@@ -83,6 +93,8 @@ void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> sta
 void TWebPage::setDialogsRefused(bool refused)
 {
     m_dialogs->setRefused(refused);
+    if (refused)
+        m_certificates->cancelAll();
 }
 
 void TWebPage::triggerAction(WebAction action, bool checked)

@@ -14,6 +14,7 @@ namespace
 struct KnownKey {
     const char *name;
     std::optional<bool> switchDefault; // none for the start URL
+    bool freeText = false;             // any text is read as written
 };
 
 const KnownKey Keys[] = {
@@ -21,6 +22,7 @@ const KnownKey Keys[] = {
     {settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault},
     {settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault},
     {settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault},
+    {settingskeys::AutoSelectCertificateIssuer, std::nullopt, true},
 };
 
 std::u16string utf16(std::string_view ascii)
@@ -88,6 +90,8 @@ std::string valueFinding(const KnownKey &key, const ProfileLine &line)
     if (line.value.size() > maxLength)
         return std::string(key.name) + " is " + std::to_string(line.value.size()) +
                " characters long; the client uses only the first " + std::to_string(maxLength);
+    if (key.freeText)
+        return std::string();
     return key.switchDefault ? switchFinding(key.name, line.value, *key.switchDefault)
                              : urlFinding(key.name, line.value);
 }

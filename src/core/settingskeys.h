@@ -17,6 +17,7 @@ constexpr char DefaultURL[] = "DefaultURL";
 constexpr char EnableRightClick[] = "EnableRightClick";
 constexpr char EnableDownloads[] = "EnableDownloads";
 constexpr char EnableNotifications[] = "EnableNotifications";
+constexpr char AutoSelectCertificateIssuer[] = "AutoSelectCertificateIssuer";
 
 // The start URL where none is set: the service's login page.
 constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";

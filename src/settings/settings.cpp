@@ -10,6 +10,7 @@ QString DefaultURL;
 bool EnableRightClick = settingskeys::EnableRightClickDefault;
 bool EnableDownloads = settingskeys::EnableDownloadsDefault;
 bool EnableNotifications = settingskeys::EnableNotificationsDefault;
+QString AutoSelectCertificateIssuer;
 
 namespace
 {
@@ -39,6 +40,8 @@ void readSettingsFrom(const QString &path)
         readSwitch(file, settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     EnableNotifications = readSwitch(file, settingskeys::EnableNotifications,
                                      settingskeys::EnableNotificationsDefault);
+    AutoSelectCertificateIssuer =
+        file.readString(QLatin1String(settingskeys::AutoSelectCertificateIssuer), QString());
 }
 
 void ReadSettings()
@@ -51,4 +54,5 @@ void ReadSettings()
 void releaseSettings()
 {
     DefaultURL = QString();
+    AutoSelectCertificateIssuer = QString();
 }

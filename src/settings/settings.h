@@ -11,6 +11,10 @@ extern bool EnableDownloads;
 // The start URL's origin may show desktop notifications; otherwise every
 // origin is refused.
 extern bool EnableNotifications;
+// The common name of the issuer whose certificate is offered to a site that
+// asks for one without asking the user, where exactly one has that issuer;
+// empty: the user is always asked.
+extern QString AutoSelectCertificateIssuer;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();
@@ -22,8 +26,8 @@ QString ExtractFilePath(const QString &path);
 // settings.ini in the folder of the executable at exeName.
 QString settingsPath(const QString &exeName);
 
-// Reads DefaultURL, EnableRightClick, EnableDownloads and EnableNotifications
-// from the file at path,
+// Reads DefaultURL, EnableRightClick, EnableDownloads, EnableNotifications
+// and AutoSelectCertificateIssuer from the file at path,
 // in one read. Reports nothing: whatever is missing or invalid yields its
 // default.
 void readSettingsFrom(const QString &path);
@@ -31,5 +35,5 @@ void readSettingsFrom(const QString &path);
 // readSettingsFrom() for the running executable's settings.ini.
 void ReadSettings();
 
-// Lets DefaultURL go at the end of the run.
+// Lets the texts go at the end of the run.
 void releaseSettings();

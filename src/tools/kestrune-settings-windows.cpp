@@ -53,6 +53,9 @@ int printSettings(const std::wstring &path)
     readSwitch(settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault);
     readSwitch(settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     readSwitch(settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault);
+    json.addText(settingskeys::AutoSelectCertificateIssuer,
+                 utf16(file.ReadString(section, wide(settingskeys::AutoSelectCertificateIssuer),
+                                       std::wstring())));
     std::puts(json.text().c_str());
     return 0;
 }

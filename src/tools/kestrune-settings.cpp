@@ -34,6 +34,7 @@ int printSettings(const QString &path)
     json.addSwitch(settingskeys::EnableRightClick, EnableRightClick);
     json.addSwitch(settingskeys::EnableDownloads, EnableDownloads);
     json.addSwitch(settingskeys::EnableNotifications, EnableNotifications);
+    json.addText(settingskeys::AutoSelectCertificateIssuer, utf16(AutoSelectCertificateIssuer));
     std::puts(json.text().c_str());
     return 0;
 }

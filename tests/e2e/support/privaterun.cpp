@@ -12,7 +12,12 @@ PrivateRun::PrivateRun(const QSslConfiguration &tls) : server(tls)
 
 bool PrivateRun::launch(const QByteArray &path, const QByteArray &extraSettings)
 {
-    client.writeSettings("[Browser]\nDefaultURL=" + server.url(path) + "\n" + extraSettings);
+    return launchAt(server.url(path), extraSettings);
+}
+
+bool PrivateRun::launchAt(const QByteArray &url, const QByteArray &extraSettings)
+{
+    client.writeSettings("[Browser]\nDefaultURL=" + url + "\n" + extraSettings);
     m_homeBefore = diskState(home.root());
     m_folderBefore = diskState(client.folder());
     return client.start() && client.waitForMainWindow();
