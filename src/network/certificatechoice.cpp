@@ -19,8 +19,9 @@ QString personalName(const QStringList &commonNames, const QStringList &organiza
 QString certificateBoxTitle(const QUrl &host)
 {
     const int port = host.port(host.scheme() == QLatin1String("http") ? 80 : 443);
+    const QString name = host.host();
     return QCoreApplication::translate("CertificateChoice", "Select a certificate for %1:%2")
-        .arg(host.host())
+        .arg(name.contains(u':') ? u'[' + name + u']' : name)
         .arg(port);
 }
 

@@ -18,6 +18,8 @@ private slots:
     void readSettings();
     void enableDownloads_data();
     void enableDownloads();
+    void autoSelectCertificateIssuer_data();
+    void autoSelectCertificateIssuer();
     void defaultUrlIsTheLoginPage();
     void urlText_data();
     void urlText();
@@ -110,6 +112,38 @@ void TestSettings::enableDownloads_data()
     QTest::newRow("garbage") << QByteArray("[Browser]\nEnableDownloads=yes\n") << false;
     QTest::newRow("number and garbage") << QByteArray("[Browser]\nEnableDownloads=1 x\n") << false;
     QTest::newRow("other section") << QByteArray("[Other]\nEnableDownloads=1\n") << false;
+}
+
+void TestSettings::autoSelectCertificateIssuer_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("issuer");
+    QTest::newRow("absent") << QByteArray("[Browser]\nEnableDownloads=1\n") << "";
+    QTest::newRow("a name") << QByteArray("[Browser]\nAutoSelectCertificateIssuer=Example CA\n")
+                            << "Example CA";
+    QTest::newRow("blanks around dropped, ';' kept")
+        << QByteArray("[Browser]\nautoselectcertificateissuer =  Unit; Example CA \n")
+        << "Unit; Example CA";
+    QTest::newRow("quoted") << QByteArray("[Browser]\nAutoSelectCertificateIssuer=\" A \"\n")
+                            << " A ";
+    QTest::newRow("other section") << QByteArray("[Other]\nAutoSelectCertificateIssuer=A\n") << "";
+}
+
+void TestSettings::autoSelectCertificateIssuer()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, issuer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    AutoSelectCertificateIssuer = "stale";
+    readSettingsFrom(path);
+    QCOMPARE(AutoSelectCertificateIssuer, issuer);
+    releaseSettings();
+    QVERIFY(AutoSelectCertificateIssuer.isEmpty());
 }
 
 void TestSettings::enableDownloads()

@@ -91,8 +91,9 @@ void TestSettingsCheck::linesGiveTheReadersValues()
     QFETCH(QByteArray, file);
     const std::vector<ProfileLine> lines = profileLines(view(file));
     const QString absent = QStringLiteral("(absent)");
-    for (const char *key : {settingskeys::DefaultURL, settingskeys::EnableRightClick,
-                            settingskeys::EnableDownloads, settingskeys::EnableNotifications}) {
+    for (const char *key :
+         {settingskeys::DefaultURL, settingskeys::EnableRightClick, settingskeys::EnableDownloads,
+          settingskeys::EnableNotifications, settingskeys::AutoSelectCertificateIssuer}) {
         const QString name = QLatin1String(key);
         const QString inLines = valueInLines(lines, name);
         QCOMPARE(inLines.isNull() ? absent : inLines,

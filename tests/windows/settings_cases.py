@@ -12,9 +12,9 @@ def utf16(text):
 
 def cases(default_url):
     """(name, file bytes or None for no file or "folder" for a folder, expected)."""
-    def expect(url=default_url, right_click=False, downloads=False, notifications=False):
+    def expect(url=default_url, right_click=False, downloads=False, notifications=False, issuer=""):
         return {"DefaultURL": url, "EnableRightClick": right_click, "EnableDownloads": downloads,
-                "EnableNotifications": notifications}
+                "EnableNotifications": notifications, "AutoSelectCertificateIssuer": issuer}
 
     return [
         ("no settings.ini", None, expect()),
@@ -49,6 +49,9 @@ def cases(default_url):
          expect(right_click=True, downloads=True)),
         ("notifications by the integer rule, downloads not",
          b"[Browser]\nenablenotifications = $1F\nEnableDownloads=yes\n", expect(notifications=True)),
+        ("an issuer's name, blanks around it dropped, ';' and quotes inside kept",
+         b"[Browser]\nautoselectcertificateissuer =  Example CA; Unit \"2\" \n",
+         expect(issuer="Example CA; Unit \"2\"")),
         ("only another section", b"[Other]\nDefaultURL=x\nEnableRightClick=1\nEnableDownloads=1\n", expect()),
     ]
 
@@ -72,7 +75,7 @@ def check_cases():
         ("every key as the client reads it",
          b"; Kestrune settings\r\n[Browser]\r\n;DefaultURL=https://commented.test/\r\n"
          b"DefaultURL=https://a.test:8443/start?x=1\r\nEnableRightClick=1\r\nEnableDownloads=$1F\r\n"
-         b"EnableNotifications=-1\r\n", 0, []),
+         b"EnableNotifications=-1\r\nAutoSelectCertificateIssuer=Example CA\r\n", 0, []),
         ("names in other case are the same names",
          utf16("[browser]\r\nENABLERIGHTCLICK=0\r\nEnableRightclick=1\r\ndefaulturl='http://[::1]/'\r\n"),
          1, ["{file}:3: EnableRightClick again; the client uses the first, on line 2, and ignores this one"]),
