@@ -69,7 +69,8 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
 
 TWebPage::~TWebPage()
 {
-    m_certificates->cancelAll();
+    // Answered while the page can still pass the answer on.
+    delete m_certificates;
 }
 
 QWebEnginePage *TWebPage::createWindow(WebWindowType)

@@ -18,12 +18,15 @@ CertificateRequests::CertificateRequests(QWebEnginePage *page) : QObject(page), 
 
 CertificateRequests::~CertificateRequests()
 {
-    // The page may be gone already: only the engine's requests are answered.
+    // The view may be going too: only the engine's requests are answered.
     for (QWebEngineClientCertificateSelection &request : m_waiting)
         request.selectNone();
     if (m_open)
         m_open->selectNone();
-    delete m_box;
+    if (m_box) {
+        m_box->disconnect(this);
+        delete m_box;
+    }
 }
 
 void CertificateRequests::setAutoSelectIssuer(QWebEngineProfile *profile, const QString &issuer)

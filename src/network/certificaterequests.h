@@ -22,8 +22,8 @@ class CertificateRequests : public QObject
     Q_OBJECT
 public:
     explicit CertificateRequests(QWebEnginePage *page);
-    // Answers what is left without a certificate; the page's owner calls
-    // cancelAll() first, while the view is still there.
+    // Answers what is left without a certificate, and leaves the view alone:
+    // it goes with its page.
     ~CertificateRequests() override;
 
     void ask(const QWebEngineClientCertificateSelection &selection);

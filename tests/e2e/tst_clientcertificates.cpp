@@ -7,6 +7,7 @@
 // without a box. The store is read, never written.
 #include "accessibilitybus.h"
 #include "clientrun.h"
+#include "pages.h"
 #include "privaterun.h"
 #include "testauthority.h"
 
@@ -109,6 +110,13 @@ struct Fixture : Authority, PrivateRun {
     QString store() const { return home.folder("HOME") + QStringLiteral("/.pki/nssdb"); }
 };
 
+// The box's title for site, as a window title pattern.
+QString boxTitle(const CertificateSite &site)
+{
+    return QStringLiteral("^Select a certificate for %1$")
+        .arg(QRegularExpression::escape(QString::fromLatin1(site.host())));
+}
+
 // The names an assistive technology reads in the client's windows.
 QStringList accessibleNames(const AccessibilityBus &bus, qint64 pid)
 {
@@ -129,6 +137,7 @@ class TestClientCertificates : public QObject
 private slots:
     void certificateAskedFor_data();
     void certificateAskedFor();
+    void popupClosedWhileAsked();
 };
 
 void TestClientCertificates::certificateAskedFor_data()
@@ -204,6 +213,40 @@ void TestClientCertificates::certificateAskedFor()
         QCOMPARE(quitClient(f.client), 0);
     }
     // The store is as it was, and nothing else was left behind.
+    const QStringList written = f.written();
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(u'\n')));
+    QCOMPARE(f.client.standardOutput(), QByteArray());
+    QCOMPARE(f.client.standardError(), QByteArray());
+}
+
+void TestClientCertificates::popupClosedWhileAsked()
+{
+    // A pop-up's page asks; the pop-up is closed with the question open.
+    Fixture f;
+    QVERIFY(f.authority.isValid());
+    QVERIFY(f.site.isReady());
+    QVERIFY(f.authority.makeStoreTrustingIt(f.store()));
+    QVERIFY(f.authority.addPersonalCertificate(f.store(), UserName));
+    f.server.serveHtml("/start", colouredPage("white", "<script>addEventListener('click', () => "
+                                                       "open('" +
+                                                           f.site.url() +
+                                                           "', 'pop', 'width=600,height=400'));"
+                                                           "</script>"));
+    QVERIFY(f.start("/start"));
+    const QString title = boxTitle(f.site);
+    const qulonglong box = clickUntilWindow(f.client, f.page(200, 200), title);
+    QVERIFY2(box, qPrintable(f.client.describe()));
+    // The pop-up has no title yet: its page has not loaded.
+    QList<qulonglong> popups = windowsOf(f.client.pid());
+    popups.removeAll(f.client.mainWindow());
+    popups.removeAll(box);
+    QCOMPARE(popups.size(), 1);
+    requestClose(popups.first());
+    QVERIFY2(waitUntil([&] { return windowsOf(f.client.pid()).size() == 1; }),
+             qPrintable(f.client.describe()));
+    // The question went with its page; the main window goes on.
+    QVERIFY(f.client.windows(title).isEmpty());
+    QCOMPARE(quitClient(f.client), 0);
     const QStringList written = f.written();
     QVERIFY2(written.isEmpty(), qPrintable(written.join(u'\n')));
     QCOMPARE(f.client.standardOutput(), QByteArray());
