@@ -1,4 +1,4 @@
-// Where settings.ini is, what the two settings become, and how the start URL
+// Where settings.ini is, what the settings become, and how the start URL
 // text becomes a URL.
 #include "browser/urltext.h"
 #include "settings/settings.h"
@@ -18,8 +18,6 @@ private slots:
     void readSettings();
     void enableDownloads_data();
     void enableDownloads();
-    void autoSelectCertificateIssuer_data();
-    void autoSelectCertificateIssuer();
     void defaultUrlIsTheLoginPage();
     void urlText_data();
     void urlText();
@@ -57,23 +55,32 @@ void TestSettings::readSettings_data()
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("rightClick");
+    QTest::addColumn<QString>("issuer");
     const QString def = defaultStartUrl();
-    QTest::newRow("no file") << QByteArray() << def << false;
-    QTest::newRow("no section") << QByteArray("[Other]\nDefaultURL=x\nEnableRightClick=1\n") << def
-                                << false;
-    QTest::newRow("both keys") << QByteArray(
-                                      "[Browser]\nDefaultURL=https://a/b\nEnableRightClick=-1\n")
-                               << "https://a/b" << true;
+    QTest::newRow("no file") << QByteArray() << def << false << "";
+    QTest::newRow("no section")
+        << QByteArray("[Other]\nDefaultURL=x\nEnableRightClick=1\nAutoSelectCertificateIssuer=A\n")
+        << def << false << "";
+    QTest::newRow("every key") << QByteArray(
+                                      "[Browser]\nDefaultURL=https://a/b\nEnableRightClick=-1\n"
+                                      "AutoSelectCertificateIssuer=Example CA\n")
+                               << "https://a/b" << true << "Example CA";
     QTest::newRow("present but empty")
-        << QByteArray("[Browser]\nDefaultURL=\nEnableRightClick=\n") << "" << false;
+        << QByteArray("[Browser]\nDefaultURL=\nEnableRightClick=\nAutoSelectCertificateIssuer=\n")
+        << "" << false << "";
     QTest::newRow("not a URL, kept")
-        << QByteArray("[Browser]\nDefaultURL=  not a url \n") << "not a url" << false;
+        << QByteArray("[Browser]\nDefaultURL=  not a url \n") << "not a url" << false << "";
+    QTest::newRow("issuer: blanks around dropped, ';' kept, name in other case")
+        << QByteArray("[Browser]\nautoselectcertificateissuer =  Unit; Example CA \n") << def
+        << false << "Unit; Example CA";
+    QTest::newRow("issuer quoted")
+        << QByteArray("[Browser]\nAutoSelectCertificateIssuer=\" A \"\n") << def << false << " A ";
     QTest::newRow("word is no integer")
-        << QByteArray("[Browser]\nEnableRightClick=yes\n") << def << false;
-    QTest::newRow("hex") << QByteArray("[Browser]\nEnableRightClick=0x1f\n") << def << true;
-    QTest::newRow("zero") << QByteArray("[Browser]\nEnableRightClick=-0\n") << def << false;
+        << QByteArray("[Browser]\nEnableRightClick=yes\n") << def << false << "";
+    QTest::newRow("hex") << QByteArray("[Browser]\nEnableRightClick=0x1f\n") << def << true << "";
+    QTest::newRow("zero") << QByteArray("[Browser]\nEnableRightClick=-0\n") << def << false << "";
     QTest::newRow("out of range") << QByteArray("[Browser]\nEnableRightClick=2147483648\n") << def
-                                  << false;
+                                  << false << "";
 }
 
 void TestSettings::readSettings()
@@ -81,6 +88,7 @@ void TestSettings::readSettings()
     QFETCH(QByteArray, ini);
     QFETCH(QString, url);
     QFETCH(bool, rightClick);
+    QFETCH(QString, issuer);
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.ini");
     if (!ini.isEmpty()) {
@@ -91,11 +99,14 @@ void TestSettings::readSettings()
     // Start from the opposite, so that every value is seen to be written.
     DefaultURL = "stale";
     EnableRightClick = !rightClick;
+    AutoSelectCertificateIssuer = "stale";
     readSettingsFrom(path);
     QCOMPARE(DefaultURL, url);
     QCOMPARE(EnableRightClick, rightClick);
+    QCOMPARE(AutoSelectCertificateIssuer, issuer);
     releaseSettings();
     QVERIFY(DefaultURL.isEmpty());
+    QVERIFY(AutoSelectCertificateIssuer.isEmpty());
 }
 
 void TestSettings::enableDownloads_data()
@@ -112,38 +123,6 @@ void TestSettings::enableDownloads_data()
     QTest::newRow("garbage") << QByteArray("[Browser]\nEnableDownloads=yes\n") << false;
     QTest::newRow("number and garbage") << QByteArray("[Browser]\nEnableDownloads=1 x\n") << false;
     QTest::newRow("other section") << QByteArray("[Other]\nEnableDownloads=1\n") << false;
-}
-
-void TestSettings::autoSelectCertificateIssuer_data()
-{
-    QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<QString>("issuer");
-    QTest::newRow("absent") << QByteArray("[Browser]\nEnableDownloads=1\n") << "";
-    QTest::newRow("a name") << QByteArray("[Browser]\nAutoSelectCertificateIssuer=Example CA\n")
-                            << "Example CA";
-    QTest::newRow("blanks around dropped, ';' kept")
-        << QByteArray("[Browser]\nautoselectcertificateissuer =  Unit; Example CA \n")
-        << "Unit; Example CA";
-    QTest::newRow("quoted") << QByteArray("[Browser]\nAutoSelectCertificateIssuer=\" A \"\n")
-                            << " A ";
-    QTest::newRow("other section") << QByteArray("[Other]\nAutoSelectCertificateIssuer=A\n") << "";
-}
-
-void TestSettings::autoSelectCertificateIssuer()
-{
-    QFETCH(QByteArray, ini);
-    QFETCH(QString, issuer);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
-    AutoSelectCertificateIssuer = "stale";
-    readSettingsFrom(path);
-    QCOMPARE(AutoSelectCertificateIssuer, issuer);
-    releaseSettings();
-    QVERIFY(AutoSelectCertificateIssuer.isEmpty());
 }
 
 void TestSettings::enableDownloads()
