@@ -183,6 +183,8 @@ void TestClientCertificates::certificateAskedFor()
     } else {
         const qulonglong box = f.client.waitForWindow(title);
         QVERIFY2(box, qPrintable(f.client.describe()));
+        // Over its window, which stays where it was.
+        QVERIFY(f.client.geometry().contains(windowGeometry(box).center()));
         // The certificate, as the store holds it: its subject, issuer and expiry.
         const QSslCertificate user =
             QSslCertificate::fromPath(f.authority.file("user.pem")).value(0);
