@@ -30,3 +30,8 @@ QString ExtractFilePath(const QString &path)
     return QString::fromStdWString(
         win::ExtractFilePath(QDir::toNativeSeparators(path).toStdWString()));
 }
+
+QString ownSettingsPath()
+{
+    return QString::fromStdWString(win::settingsPath());
+}
