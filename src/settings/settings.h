@@ -34,7 +34,7 @@ void readSettingsFrom(const QString &path);
 // readSettingsFrom() for the running executable's settings.ini.
 void ReadSettings();
 // The same file, found before the application object exists (for what the
-// engine must be told before it starts).
+// engine must be told before it starts); empty where the system does not tell.
 QString ownSettingsPath();
 
 // Lets DefaultURL go at the end of the run.

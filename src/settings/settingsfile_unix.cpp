@@ -27,6 +27,8 @@ QString ExtractFilePath(const QString &path)
 
 QString ownSettingsPath()
 {
-    // The executable itself, links resolved, as applicationFilePath() gives it.
-    return settingsPath(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    // The executable itself, links resolved, as applicationFilePath() gives it;
+    // without /proc nothing, never the working directory's file.
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return executable.isEmpty() ? QString() : settingsPath(executable);
 }

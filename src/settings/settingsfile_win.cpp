@@ -33,5 +33,6 @@ QString ExtractFilePath(const QString &path)
 
 QString ownSettingsPath()
 {
-    return QString::fromStdWString(win::settingsPath());
+    // Never the working directory's file, where the system names no executable.
+    return win::executablePath().empty() ? QString() : QString::fromStdWString(win::settingsPath());
 }

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "startup/engineenvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@ class TestSettings : public QObject
 private slots:
     void settingsPathBesideExecutable_data();
     void settingsPathBesideExecutable();
+    void ownSettingsPathBeforeTheApplication();
     void readSettings_data();
     void readSettings();
     void enableDownloads_data();
@@ -54,6 +56,14 @@ void TestSettings::settingsPathBesideExecutable()
     QFETCH(QString, exe);
     QFETCH(QString, path);
     QCOMPARE(settingsPath(exe), path);
+}
+
+void TestSettings::ownSettingsPathBeforeTheApplication()
+{
+    // Found without the application object, it is the file the application finds.
+    const QString path = ownSettingsPath();
+    QVERIFY(path.endsWith(QStringLiteral("/settings.ini")));
+    QCOMPARE(path, settingsPath(QCoreApplication::applicationFilePath()));
 }
 
 void TestSettings::readSettings_data()
