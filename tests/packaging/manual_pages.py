@@ -59,7 +59,8 @@ class ManualPages(unittest.TestCase):
         # section are not.
         keys = [value for name, value in re.findall(r'constexpr char (\w+)\[\] = "(\w+)";', header)
                 if name == value]
-        self.assertLessEqual({"DefaultURL", "EnableRightClick", "AutoSelectCertificateIssuer"},
+        self.assertLessEqual({"DefaultURL", "EnableRightClick", "AuthServerAllowlist",
+                              "AuthNegotiateDelegateAllowlist", "AutoSelectCertificateIssuer"},
                              set(keys), keys)
         text = self.text("kestrune.1")
         settings = text.split("SETTINGS", 1)[1].split("EXIT STATUS", 1)[0]

@@ -93,7 +93,9 @@ void TestSettingsCheck::linesGiveTheReadersValues()
     const QString absent = QStringLiteral("(absent)");
     for (const char *key :
          {settingskeys::DefaultURL, settingskeys::EnableRightClick, settingskeys::EnableDownloads,
-          settingskeys::EnableNotifications, settingskeys::AutoSelectCertificateIssuer}) {
+          settingskeys::EnableNotifications, settingskeys::AuthServerAllowlist,
+          settingskeys::AuthNegotiateDelegateAllowlist,
+          settingskeys::AutoSelectCertificateIssuer}) {
         const QString name = QLatin1String(key);
         const QString inLines = valueInLines(lines, name);
         QCOMPARE(inLines.isNull() ? absent : inLines,
