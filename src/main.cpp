@@ -6,6 +6,7 @@
 #include "client/mainwindow.h"
 #include "frame/kestrune.h"
 #include "network/proxyswitches.h"
+#include "network/singlesignon.h"
 #include "settings/settings.h"
 #include "startup/displayopening.h"
 #include "startup/engineenvironment.h"
@@ -24,7 +25,12 @@ int main(int argc, char *argv[])
     installQuietMessageHandler();
     std::optional<DisplayOpening> opening(std::in_place, argc, argv);
     silenceStandardStreams();
+    // The engine reads its switches once, when it starts: settings.ini's
+    // part of them is read before.
+    readSettingsFrom(ownSettingsPath());
     prepareEngineEnvironment();
+    passSingleSignOnServers();
+    addProxySwitches();
     // The client writes no files, compiled shaders included.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);
@@ -37,9 +43,6 @@ int main(int argc, char *argv[])
 
     try {
         checkEngineFiles();
-        // The engine reads its proxy once, when its first profile is made.
-        ReadSettings();
-        addProxySwitches();
         makeMainWindow(); // sets Kestrune while it is being made
     } catch (...) {
         Kestrune = nullptr; // a window that failed to be made is gone already

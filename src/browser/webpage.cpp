@@ -5,6 +5,7 @@
 #include "desktopnotifications.h"
 #include "filedialogs.h"
 #include "leaverequest.h"
+#include "network/certificaterequests.h"
 #include "pagedialogs.h"
 #include "popupwindow.h"
 #include "signinprompt.h"
@@ -18,8 +19,12 @@
 
 TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent), m_dialogs(new PageDialogs(this)),
-      m_leave(new LeaveRequest(this, m_dialogs))
+      m_leave(new LeaveRequest(this, m_dialogs)), m_certificates(new CertificateRequests(this))
 {
+    connect(this, &QWebEnginePage::selectClientCertificate, this,
+            [this](QWebEngineClientCertificateSelection selection) {
+                guarded([&] { m_certificates->ask(selection); });
+            });
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         guarded([&] {
             if (!m_leave->closeRequested())
@@ -74,6 +79,12 @@ bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isM
     return true;
 }
 
+TWebPage::~TWebPage()
+{
+    // Answered while the page can still pass the answer on.
+    delete m_certificates;
+}
+
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
 {
     QWebEnginePage *created = nullptr;
@@ -95,6 +106,8 @@ void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> sta
 void TWebPage::setDialogsRefused(bool refused)
 {
     m_dialogs->setRefused(refused);
+    if (refused)
+        m_certificates->cancelAll();
 }
 
 void TWebPage::triggerAction(WebAction action, bool checked)

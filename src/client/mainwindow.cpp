@@ -9,6 +9,7 @@
 #include "browser/viewfeatures.h"
 #include "frame/kestrune.h"
 #include "frame/restorewatch.h"
+#include "network/certificaterequests.h"
 #include "settings/settings.h"
 #include "startup/sessionbus.h"
 
@@ -23,6 +24,9 @@ TKestrune *makeMainWindow()
     attachViewFeatures(window->Chromium1, window, [] { return DefaultURL; });
     // Restored before Qt heard it was minimized, it is not minimized.
     new RestoreWatch(window);
+    // A site that asks for a client certificate gets the one from this
+    // issuer without a box, where the user holds exactly one.
+    CertificateRequests::setAutoSelectIssuer(window->profile(), AutoSelectCertificateIssuer);
     // Downloads are dropped unless settings.ini allows them; "x" asks before
     // it cancels one on its way.
     auto *downloads = new Downloads(window->profile(), window->Chromium1, EnableDownloads != 0);

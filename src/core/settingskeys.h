@@ -17,6 +17,14 @@ constexpr char DefaultURL[] = "DefaultURL";
 constexpr char EnableRightClick[] = "EnableRightClick";
 constexpr char EnableDownloads[] = "EnableDownloads";
 constexpr char EnableNotifications[] = "EnableNotifications";
+// The servers that may sign in with the desk's Kerberos ticket (Negotiate),
+// and those the ticket may be delegated to: host patterns as Chromium writes
+// them, comma-separated; none where absent.
+constexpr char AuthServerAllowlist[] = "AuthServerAllowlist";
+constexpr char AuthNegotiateDelegateAllowlist[] = "AuthNegotiateDelegateAllowlist";
+// The issuer (common name) whose certificate, where it is the only one, a
+// site that asks for one is given without asking the user; none where absent.
+constexpr char AutoSelectCertificateIssuer[] = "AutoSelectCertificateIssuer";
 // The engine's proxy, in Chromium's syntax (core/proxyvalues.h); absent, the
 // engine goes by the environment (http_proxy and the rest).
 constexpr char ProxyServer[] = "ProxyServer";

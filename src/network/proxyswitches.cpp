@@ -2,8 +2,7 @@
 
 #include "core/proxyvalues.h"
 #include "settings/settings.h"
-
-#include <QtGlobal>
+#include "startup/engineenvironment.h"
 
 #include <string>
 
@@ -36,11 +35,5 @@ QByteArray proxySwitches(const QString &server, const QString &pacUrl, const QSt
 
 void addProxySwitches()
 {
-    const QByteArray switches = proxySwitches(ProxyServer, ProxyPacUrl, ProxyBypassList);
-    if (switches.isEmpty())
-        return;
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
-    if (!flags.isEmpty())
-        flags += ' ';
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + switches);
+    appendEngineSwitches(proxySwitches(ProxyServer, ProxyPacUrl, ProxyBypassList));
 }

@@ -9,7 +9,6 @@
 // switch. Empty without any.
 QByteArray proxySwitches(const QString &server, const QString &pacUrl, const QString &bypassList);
 
-// Adds proxySwitches() of the settings read to the engine's flags
-// (QTWEBENGINE_CHROMIUM_FLAGS), after the user's own; to be called before
-// the engine starts (its first profile).
+// Appends proxySwitches() of the settings read (settings.h) to the engine's
+// flags, after the user's own; to be called before the engine starts.
 void addProxySwitches();

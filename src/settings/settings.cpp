@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "core/hostpatterns.h"
 #include "core/settingskeys.h"
 #include "settingsfile.h"
 #include "strtointdef.h"
@@ -10,6 +11,9 @@ QString DefaultURL;
 bool EnableRightClick = settingskeys::EnableRightClickDefault;
 bool EnableDownloads = settingskeys::EnableDownloadsDefault;
 bool EnableNotifications = settingskeys::EnableNotificationsDefault;
+QString AuthServerAllowlist;
+QString AuthNegotiateDelegateAllowlist;
+QString AutoSelectCertificateIssuer;
 QString ProxyServer;
 QString ProxyPacUrl;
 QString ProxyBypassList;
@@ -19,6 +23,12 @@ namespace
 bool readSwitch(const SettingsFile &file, const char *key, bool def)
 {
     return StrToIntDef(file.readString(QLatin1String(key), QString()), def ? 1 : 0) != 0;
+}
+
+QString readHostPatterns(const SettingsFile &file, const char *key)
+{
+    const QString value = file.readString(QLatin1String(key), QString());
+    return isHostPatternList(value.toStdU16String()) ? value : QString();
 }
 } // namespace
 
@@ -42,6 +52,11 @@ void readSettingsFrom(const QString &path)
         readSwitch(file, settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     EnableNotifications = readSwitch(file, settingskeys::EnableNotifications,
                                      settingskeys::EnableNotificationsDefault);
+    AuthServerAllowlist = readHostPatterns(file, settingskeys::AuthServerAllowlist);
+    AuthNegotiateDelegateAllowlist =
+        readHostPatterns(file, settingskeys::AuthNegotiateDelegateAllowlist);
+    AutoSelectCertificateIssuer =
+        file.readString(QLatin1String(settingskeys::AutoSelectCertificateIssuer), QString());
     ProxyServer = file.readString(QLatin1String(settingskeys::ProxyServer), QString());
     ProxyPacUrl = file.readString(QLatin1String(settingskeys::ProxyPacUrl), QString());
     ProxyBypassList = file.readString(QLatin1String(settingskeys::ProxyBypassList), QString());
@@ -57,4 +72,10 @@ void ReadSettings()
 void releaseSettings()
 {
     DefaultURL = QString();
+    AuthServerAllowlist = QString();
+    AuthNegotiateDelegateAllowlist = QString();
+    AutoSelectCertificateIssuer = QString();
+    ProxyServer = QString();
+    ProxyPacUrl = QString();
+    ProxyBypassList = QString();
 }

@@ -11,6 +11,15 @@ extern bool EnableDownloads;
 // The start URL's origin may show desktop notifications; otherwise every
 // origin is refused.
 extern bool EnableNotifications;
+// The servers that may sign in with the desk's Kerberos ticket, and those it
+// may be delegated to: Chromium's host patterns, comma-separated; empty where
+// absent or not such a list (core/hostpatterns.h).
+extern QString AuthServerAllowlist;
+extern QString AuthNegotiateDelegateAllowlist;
+// The common name of the issuer whose certificate is offered to a site that
+// asks for one without asking the user, where exactly one has that issuer;
+// empty: the user is always asked.
+extern QString AutoSelectCertificateIssuer;
 // The engine's proxy as settings.ini gives it; empty where it gives none.
 extern QString ProxyServer;
 extern QString ProxyPacUrl;
@@ -26,14 +35,15 @@ QString ExtractFilePath(const QString &path);
 // settings.ini in the folder of the executable at exeName.
 QString settingsPath(const QString &exeName);
 
-// Reads DefaultURL, EnableRightClick, EnableDownloads, EnableNotifications and
-// the proxy keys from the file at path,
-// in one read. Reports nothing: whatever is missing or invalid yields its
-// default.
+// Reads every setting above from the file at path, in one read. Reports nothing: whatever is
+// missing or invalid yields its default.
 void readSettingsFrom(const QString &path);
 
 // readSettingsFrom() for the running executable's settings.ini.
 void ReadSettings();
+// The same file, found before the application object exists (for what the
+// engine must be told before it starts); empty where the system does not tell.
+QString ownSettingsPath();
 
-// Lets DefaultURL go at the end of the run.
+// Lets the texts go at the end of the run.
 void releaseSettings();

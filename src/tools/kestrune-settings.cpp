@@ -34,6 +34,10 @@ int printSettings(const QString &path)
     json.addSwitch(settingskeys::EnableRightClick, EnableRightClick);
     json.addSwitch(settingskeys::EnableDownloads, EnableDownloads);
     json.addSwitch(settingskeys::EnableNotifications, EnableNotifications);
+    json.addText(settingskeys::AuthServerAllowlist, utf16(AuthServerAllowlist));
+    json.addText(settingskeys::AuthNegotiateDelegateAllowlist,
+                 utf16(AuthNegotiateDelegateAllowlist));
+    json.addText(settingskeys::AutoSelectCertificateIssuer, utf16(AutoSelectCertificateIssuer));
     json.addText(settingskeys::ProxyServer, utf16(ProxyServer));
     json.addText(settingskeys::ProxyPacUrl, utf16(ProxyPacUrl));
     json.addText(settingskeys::ProxyBypassList, utf16(ProxyBypassList));

@@ -144,10 +144,12 @@ void TestReconnect::startPageComesWhenServiceAnswers()
         QVERIFY2(gate.connections() >= 2, qPrintable(QString::number(gate.connections())));
     QCOMPARE(server.count("/start"), 0);
 
-    // Up: the page comes by itself within the pause then in force (6 s after
-    // the second failure) and the engine's time to load it.
+    // Up: the page comes by itself within the pause then in force and the
+    // engine's time to load it. That is 6 s after the second failure, or 12 s
+    // after the third where the window showed late beside the first failure
+    // (seen with every processor busy).
     QVERIFY(gate.forwardTo(server.port()));
-    QVERIFY(waitUntil([&] { return server.count("/painted") > 0; }, 15000));
+    QVERIFY(waitUntil([&] { return server.count("/painted") > 0; }, 25000));
     QCOMPARE(server.count("/start"), 1);
     QVERIFY(waitUntil([&] {
         return client.grab().pixel(NormalPageOrigin + QPoint(520, 319)) == qRgb(0, 255, 0);

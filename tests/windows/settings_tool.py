@@ -71,6 +71,8 @@ def main():
             f.write(b"[Browser]\nDefaultURL=https://decoy.test/\n")
         expected = {"DefaultURL": "https://beside.test/", "EnableRightClick": False,
                     "EnableDownloads": True, "EnableNotifications": False,
+                    "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
+                    "AutoSelectCertificateIssuer": "",
                     "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""}
         results.expect_json("settings.ini beside the tool, not the working directory's",
                             run(tool, cwd=elsewhere).stdout, expected)
@@ -82,6 +84,8 @@ def main():
                             run(tool, ["settings.ini"], cwd=elsewhere).stdout,
                             {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                              "EnableDownloads": False, "EnableNotifications": False,
+                             "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
+                             "AutoSelectCertificateIssuer": "",
                              "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
         with open(os.path.join(beside, "settings.ini"), "wb") as f:
             f.write(b"[Browser]\nEnableDownloads=yes\n")

@@ -161,6 +161,8 @@ def start_requests(wine, exe, work, results):
 def settings_tool(wine, exe, linux_tool, host, work, results):
     default_url = "https://%s/login" % host
     keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications",
+            "AuthServerAllowlist", "AuthNegotiateDelegateAllowlist",
+            "AutoSelectCertificateIssuer",
             "ProxyServer", "ProxyPacUrl", "ProxyBypassList"]
     for i, (name, content, expected) in enumerate(settings_cases.cases(default_url)):
         folder = os.path.join(work, "tool%d" % i)
@@ -197,11 +199,15 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                         wine.run([windows_path(copy)], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://beside.test/", "EnableRightClick": True,
                          "EnableDownloads": False, "EnableNotifications": False,
+                         "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
+                         "AutoSelectCertificateIssuer": "",
                          "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
     results.expect_json("windows kestrune-settings: a relative path is the working directory's",
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                          "EnableDownloads": False, "EnableNotifications": False,
+                         "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
+                         "AutoSelectCertificateIssuer": "",
                          "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
     with open(os.path.join(beside, "settings.ini"), "wb") as f:
         f.write(b"[Browser]\r\nEnableDownloads=yes\r\n")

@@ -63,3 +63,24 @@ bool TestAuthority::makeStoreTrustingIt(const QString &dir) const
            run(certutil, {"-A", "-d", db, "-n", "Kestrune Test Authority", "-t", "C,,", "-i",
                           file("ca.pem")});
 }
+
+bool TestAuthority::addPersonalCertificate(const QString &dir, const QString &commonName) const
+{
+    const QString openssl = QStringLiteral("openssl");
+    const QString password = QStringLiteral("transfer");
+    QFile extensions(file("user.ext"));
+    if (!extensions.open(QIODevice::WriteOnly) ||
+        extensions.write("basicConstraints=CA:FALSE\nextendedKeyUsage=clientAuth\n") <= 0)
+        return false;
+    extensions.close();
+    return run(openssl, {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + commonName,
+                         "-keyout", file("user.key"), "-out", file("user.csr")}) &&
+           run(openssl, {"x509", "-req", "-in", file("user.csr"), "-CA", file("ca.pem"), "-CAkey",
+                         file("ca.key"), "-CAcreateserial", "-days", "1", "-extfile",
+                         file("user.ext"), "-out", file("user.pem")}) &&
+           run(openssl,
+               {"pkcs12", "-export", "-in", file("user.pem"), "-inkey", file("user.key"), "-name",
+                commonName, "-out", file("user.p12"), "-passout", "pass:" + password}) &&
+           run(QStringLiteral("pk12util"),
+               {"-i", file("user.p12"), "-d", "sql:" + dir, "-W", password, "-K", ""});
+}
