@@ -5,6 +5,7 @@
 #include "desktopnotifications.h"
 #include "filedialogs.h"
 #include "leaverequest.h"
+#include "network/securitykeys.h"
 #include "pagedialogs.h"
 #include "popupwindow.h"
 
@@ -60,6 +61,7 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
             [](const QUrl &, QAuthenticator *authenticator, const QString &) {
                 *authenticator = QAuthenticator();
             });
+    attachSecurityKeys(this);
 }
 
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
