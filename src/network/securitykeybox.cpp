@@ -29,7 +29,7 @@ SecurityKeyBox::SecurityKeyBox(QWidget *view, const QString &title)
     m_ok = buttons->addButton(QDialogButtonBox::Ok);
     m_retry = buttons->addButton(QCoreApplication::translate("SecurityKey", "&Retry"),
                                  QDialogButtonBox::ActionRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
+    m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
     connect(m_ok, &QPushButton::clicked, this, &SecurityKeyBox::answer);
     connect(m_retry, &QPushButton::clicked, this, &SecurityKeyBox::retryWanted);
@@ -74,6 +74,8 @@ void SecurityKeyBox::ask(SecurityKeyStep step, const QString &text, const QStrin
         m_pin->setFocus();
     else if (account)
         m_accounts->setFocus();
+    else
+        m_cancel->setFocus(); // Return and Space end the wait, as Escape does
 }
 
 void SecurityKeyBox::answer()

@@ -42,4 +42,5 @@ private:
     QListWidget *m_accounts;
     QPushButton *m_ok;
     QPushButton *m_retry;
+    QPushButton *m_cancel;
 };
