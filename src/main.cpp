@@ -5,6 +5,7 @@
 #include "app/showrequest.h"
 #include "client/mainwindow.h"
 #include "frame/kestrune.h"
+#include "network/singlesignon.h"
 #include "settings/settings.h"
 #include "startup/displayopening.h"
 #include "startup/engineenvironment.h"
@@ -23,7 +24,11 @@ int main(int argc, char *argv[])
     installQuietMessageHandler();
     std::optional<DisplayOpening> opening(std::in_place, argc, argv);
     silenceStandardStreams();
+    // The engine reads its switches once, when it starts: settings.ini's
+    // part of them is read before.
+    readSettingsFrom(ownSettingsPath());
     prepareEngineEnvironment();
+    passSingleSignOnServers();
     // The client writes no files, compiled shaders included.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);

@@ -1,26 +1,35 @@
 #include "settingscheck.h"
 
 #include "asciitext.h"
+#include "hostpatterns.h"
 #include "profilelines.h"
 #include "settingskeys.h"
 #include "startaddress.h"
 #include "strtointdefcore.h"
 
 #include <iterator>
-#include <optional>
 
 namespace
 {
+enum class Kind { Url, Switch, HostPatterns };
+
 struct KnownKey {
     const char *name;
-    std::optional<bool> switchDefault; // none for the start URL
+    Kind kind;
+    bool switchDefault = false;
+    // For host patterns: what the engine does where the client passes none.
+    const char *withoutPatterns = nullptr;
 };
 
 const KnownKey Keys[] = {
-    {settingskeys::DefaultURL, std::nullopt},
-    {settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault},
-    {settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault},
-    {settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault},
+    {settingskeys::DefaultURL, Kind::Url},
+    {settingskeys::EnableRightClick, Kind::Switch, settingskeys::EnableRightClickDefault},
+    {settingskeys::EnableDownloads, Kind::Switch, settingskeys::EnableDownloadsDefault},
+    {settingskeys::EnableNotifications, Kind::Switch, settingskeys::EnableNotificationsDefault},
+    {settingskeys::AuthServerAllowlist, Kind::HostPatterns, false,
+     "no server may sign in with the desk's Kerberos ticket"},
+    {settingskeys::AuthNegotiateDelegateAllowlist, Kind::HostPatterns, false,
+     "the ticket is delegated to no server"},
 };
 
 std::u16string utf16(std::string_view ascii)
@@ -82,14 +91,34 @@ std::string urlFinding(const char *key, const std::u16string &value)
     return std::string();
 }
 
+std::string patternsFinding(const KnownKey &key, const std::u16string &value)
+{
+    if (isHostPatternList(value))
+        return std::string();
+    const std::string none = std::string("; the client passes none: ") + key.withoutPatterns;
+    if (value.empty())
+        return key.name + std::string(" is empty") + none;
+    return key.name + ("=" + asciiText(value)) +
+           " is not a list of host patterns the engine reads (such as "
+           "*.example.com,intranet:8080: letters, digits, '.', '-', '*', a port, no blanks)" +
+           none;
+}
+
 std::string valueFinding(const KnownKey &key, const ProfileLine &line)
 {
     const std::size_t maxLength = 2047; // the profile reader's buffer, its NUL aside
     if (line.value.size() > maxLength)
         return std::string(key.name) + " is " + std::to_string(line.value.size()) +
                " characters long; the client uses only the first " + std::to_string(maxLength);
-    return key.switchDefault ? switchFinding(key.name, line.value, *key.switchDefault)
-                             : urlFinding(key.name, line.value);
+    switch (key.kind) {
+    case Kind::Url:
+        return urlFinding(key.name, line.value);
+    case Kind::Switch:
+        return switchFinding(key.name, line.value, key.switchDefault);
+    case Kind::HostPatterns:
+        return patternsFinding(key, line.value);
+    }
+    return std::string();
 }
 } // namespace
 

@@ -17,6 +17,11 @@ constexpr char DefaultURL[] = "DefaultURL";
 constexpr char EnableRightClick[] = "EnableRightClick";
 constexpr char EnableDownloads[] = "EnableDownloads";
 constexpr char EnableNotifications[] = "EnableNotifications";
+// The servers that may sign in with the desk's Kerberos ticket (Negotiate),
+// and those the ticket may be delegated to: host patterns as Chromium writes
+// them, comma-separated; none where absent.
+constexpr char AuthServerAllowlist[] = "AuthServerAllowlist";
+constexpr char AuthNegotiateDelegateAllowlist[] = "AuthNegotiateDelegateAllowlist";
 
 // The start URL where none is set: the service's login page.
 constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "core/hostpatterns.h"
 #include "core/settingskeys.h"
 #include "settingsfile.h"
 #include "strtointdef.h"
@@ -10,12 +11,20 @@ QString DefaultURL;
 bool EnableRightClick = settingskeys::EnableRightClickDefault;
 bool EnableDownloads = settingskeys::EnableDownloadsDefault;
 bool EnableNotifications = settingskeys::EnableNotificationsDefault;
+QString AuthServerAllowlist;
+QString AuthNegotiateDelegateAllowlist;
 
 namespace
 {
 bool readSwitch(const SettingsFile &file, const char *key, bool def)
 {
     return StrToIntDef(file.readString(QLatin1String(key), QString()), def ? 1 : 0) != 0;
+}
+
+QString readHostPatterns(const SettingsFile &file, const char *key)
+{
+    const QString value = file.readString(QLatin1String(key), QString());
+    return isHostPatternList(value.toStdU16String()) ? value : QString();
 }
 } // namespace
 
@@ -39,6 +48,9 @@ void readSettingsFrom(const QString &path)
         readSwitch(file, settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     EnableNotifications = readSwitch(file, settingskeys::EnableNotifications,
                                      settingskeys::EnableNotificationsDefault);
+    AuthServerAllowlist = readHostPatterns(file, settingskeys::AuthServerAllowlist);
+    AuthNegotiateDelegateAllowlist =
+        readHostPatterns(file, settingskeys::AuthNegotiateDelegateAllowlist);
 }
 
 void ReadSettings()

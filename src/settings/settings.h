@@ -11,6 +11,11 @@ extern bool EnableDownloads;
 // The start URL's origin may show desktop notifications; otherwise every
 // origin is refused.
 extern bool EnableNotifications;
+// The servers that may sign in with the desk's Kerberos ticket, and those it
+// may be delegated to: Chromium's host patterns, comma-separated; empty where
+// absent or not such a list (core/hostpatterns.h).
+extern QString AuthServerAllowlist;
+extern QString AuthNegotiateDelegateAllowlist;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();
@@ -22,14 +27,15 @@ QString ExtractFilePath(const QString &path);
 // settings.ini in the folder of the executable at exeName.
 QString settingsPath(const QString &exeName);
 
-// Reads DefaultURL, EnableRightClick, EnableDownloads and EnableNotifications
-// from the file at path,
-// in one read. Reports nothing: whatever is missing or invalid yields its
-// default.
+// Reads every setting above from the file at path, in one read. Reports nothing: whatever is
+// missing or invalid yields its default.
 void readSettingsFrom(const QString &path);
 
 // readSettingsFrom() for the running executable's settings.ini.
 void ReadSettings();
+// The same file, found before the application object exists (for what the
+// engine must be told before it starts); empty where the system does not tell.
+QString ownSettingsPath();
 
 // Lets DefaultURL go at the end of the run.
 void releaseSettings();

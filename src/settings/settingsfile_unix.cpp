@@ -4,6 +4,8 @@
 #include "profilereader.h"
 #include "settings.h"
 
+#include <QFileInfo>
+
 struct SettingsFile::Reader {
     ProfileFile file;
 };
@@ -21,4 +23,12 @@ QString ExtractFilePath(const QString &path)
 {
     const int cut = path.lastIndexOf(QLatin1Char('/'));
     return path.left(cut + 1);
+}
+
+QString ownSettingsPath()
+{
+    // The executable itself, links resolved, as applicationFilePath() gives it;
+    // without /proc nothing, never the working directory's file.
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return executable.isEmpty() ? QString() : settingsPath(executable);
 }

@@ -30,3 +30,9 @@ QString ExtractFilePath(const QString &path)
     return QString::fromStdWString(
         win::ExtractFilePath(QDir::toNativeSeparators(path).toStdWString()));
 }
+
+QString ownSettingsPath()
+{
+    // Never the working directory's file, where the system names no executable.
+    return win::executablePath().empty() ? QString() : QString::fromStdWString(win::settingsPath());
+}

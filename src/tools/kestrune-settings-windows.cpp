@@ -3,6 +3,7 @@
 // one line of JSON; with --check, what the client would not read as written.
 // Needs no Qt, so it runs from any copy of the client's folder, with or
 // without the Qt libraries.
+#include "core/hostpatterns.h"
 #include "core/settingscheck.h"
 #include "core/settingskeys.h"
 #include "jsonline.h"
@@ -53,6 +54,13 @@ int printSettings(const std::wstring &path)
     readSwitch(settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault);
     readSwitch(settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     readSwitch(settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault);
+    // As the client passes them on: nothing for what is no list of host patterns.
+    const auto readHostPatterns = [&](const char *key) {
+        const std::u16string value = utf16(file.ReadString(section, wide(key), std::wstring()));
+        json.addText(key, isHostPatternList(value) ? value : std::u16string());
+    };
+    readHostPatterns(settingskeys::AuthServerAllowlist);
+    readHostPatterns(settingskeys::AuthNegotiateDelegateAllowlist);
     std::puts(json.text().c_str());
     return 0;
 }

@@ -34,6 +34,9 @@ int printSettings(const QString &path)
     json.addSwitch(settingskeys::EnableRightClick, EnableRightClick);
     json.addSwitch(settingskeys::EnableDownloads, EnableDownloads);
     json.addSwitch(settingskeys::EnableNotifications, EnableNotifications);
+    json.addText(settingskeys::AuthServerAllowlist, utf16(AuthServerAllowlist));
+    json.addText(settingskeys::AuthNegotiateDelegateAllowlist,
+                 utf16(AuthNegotiateDelegateAllowlist));
     std::puts(json.text().c_str());
     return 0;
 }

@@ -55,8 +55,8 @@ class ManualPages(unittest.TestCase):
     def test_every_settings_key_is_described(self):
         with open(os.path.join(self.source, "src/core/settingskeys.h"), encoding="utf-8") as f:
             header = f.read()
-        keys = re.findall(r'constexpr char (?:DefaultURL|Enable\w+)\[\] = "(\w+)";', header)
-        self.assertEqual(len(keys), 4, keys)
+        keys = re.findall(r'constexpr char (?:DefaultURL|Enable\w+|Auth\w+)\[\] = "(\w+)";', header)
+        self.assertEqual(len(keys), 6, keys)
         text = self.text("kestrune.1")
         settings = text.split("SETTINGS", 1)[1].split("EXIT STATUS", 1)[0]
         for key in keys:

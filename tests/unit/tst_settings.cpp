@@ -1,9 +1,11 @@
-// Where settings.ini is, what the two settings become, and how the start URL
-// text becomes a URL.
+// Where settings.ini is, what the settings become, how the start URL text
+// becomes a URL, and what the engine is told.
 #include "browser/urltext.h"
+#include "network/singlesignon.h"
 #include "settings/settings.h"
 #include "startup/engineenvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@ class TestSettings : public QObject
 private slots:
     void settingsPathBesideExecutable_data();
     void settingsPathBesideExecutable();
+    void ownSettingsPathBeforeTheApplication();
     void readSettings_data();
     void readSettings();
     void enableDownloads_data();
@@ -27,6 +30,11 @@ private slots:
     void javaScriptString();
     void engineFlagsKeepTheUsers_data();
     void engineFlagsKeepTheUsers();
+    void singleSignOnSwitches_data();
+    void singleSignOnSwitches();
+    void singleSignOnServersRead_data();
+    void singleSignOnServersRead();
+    void singleSignOnSwitchesFollowTheUsers();
 };
 
 void TestSettings::settingsPathBesideExecutable_data()
@@ -48,6 +56,14 @@ void TestSettings::settingsPathBesideExecutable()
     QFETCH(QString, exe);
     QFETCH(QString, path);
     QCOMPARE(settingsPath(exe), path);
+}
+
+void TestSettings::ownSettingsPathBeforeTheApplication()
+{
+    // Found without the application object, it is the file the application finds.
+    const QString path = ownSettingsPath();
+    QVERIFY(path.endsWith(QStringLiteral("/settings.ini")));
+    QCOMPARE(path, settingsPath(QCoreApplication::applicationFilePath()));
 }
 
 void TestSettings::readSettings_data()
@@ -248,6 +264,121 @@ void TestSettings::engineFlagsKeepTheUsers()
     QFETCH(QByteArray, user);
     QFETCH(QByteArray, flags);
     QCOMPARE(engineFlags(user), flags);
+}
+
+void TestSettings::singleSignOnSwitches_data()
+{
+    QTest::addColumn<QString>("servers");
+    QTest::addColumn<QString>("delegates");
+    QTest::addColumn<QByteArray>("switches");
+    const QByteArray both = "--auth-server-whitelist=*.corp.test,intranet:8080 "
+                            "--auth-server-allowlist=*.corp.test,intranet:8080";
+    QTest::newRow("none") << ""
+                          << "" << QByteArray();
+    QTest::newRow("servers, under both names") << "*.corp.test,intranet:8080"
+                                               << "" << both;
+    QTest::newRow("delegates too") << "*.corp.test,intranet:8080"
+                                   << "app.corp.test"
+                                   << both + " --auth-negotiate-delegate-whitelist=app.corp.test"
+                                             " --auth-negotiate-delegate-allowlist=app.corp.test";
+    QTest::newRow("delegates alone")
+        << ""
+        << "*"
+        << QByteArray(
+               "--auth-negotiate-delegate-whitelist=* --auth-negotiate-delegate-allowlist=*");
+    QTest::newRow("a blank would start another switch") << "a.test --no-sandbox"
+                                                        << "" << QByteArray();
+    QTest::newRow("tab") << "a.test\t--x"
+                         << "" << QByteArray();
+    QTest::newRow("quotes") << "\"a.test\""
+                            << "" << QByteArray();
+    QTest::newRow("a pattern that is a switch") << "a.test,--no-sandbox"
+                                                << "" << QByteArray();
+    QTest::newRow("leading minus") << "-a.test"
+                                   << "" << QByteArray();
+    QTest::newRow("scheme") << "https://a.test"
+                            << "" << QByteArray();
+    QTest::newRow("empty pattern") << "a.test,,b.test"
+                                   << "" << QByteArray();
+    QTest::newRow("trailing comma") << "a.test,"
+                                    << "" << QByteArray();
+    QTest::newRow("semicolon") << "a.test;b.test"
+                               << "" << QByteArray();
+    QTest::newRow("port out of range") << "a.test:65536"
+                                       << "" << QByteArray();
+    QTest::newRow("port zero") << "a.test:0"
+                               << "" << QByteArray();
+    QTest::newRow("no port after colon") << "a.test:"
+                                         << "" << QByteArray();
+    QTest::newRow("two ports") << "a.test:1:2"
+                               << "" << QByteArray();
+    QTest::newRow("non-ASCII letter") << "b\u00fcro.test"
+                                      << "" << QByteArray();
+    QTest::newRow("bad delegates dropped, servers kept") << "*.corp.test,intranet:8080"
+                                                         << "a.test b" << both;
+}
+
+void TestSettings::singleSignOnSwitches()
+{
+    QFETCH(QString, servers);
+    QFETCH(QString, delegates);
+    QFETCH(QByteArray, switches);
+    QCOMPARE(::singleSignOnSwitches(servers, delegates), switches);
+}
+
+void TestSettings::singleSignOnServersRead_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("servers");
+    QTest::addColumn<QString>("delegates");
+    QTest::newRow("absent") << QByteArray("[Browser]\nEnableRightClick=1\n") << ""
+                            << "";
+    QTest::newRow("both, blanks and quotes around dropped")
+        << QByteArray("[Browser]\nauthserverallowlist = \"*.corp.test\" \n"
+                      "AuthNegotiateDelegateAllowlist=app.corp.test:443\n")
+        << "*.corp.test"
+        << "app.corp.test:443";
+    QTest::newRow("not host patterns: none")
+        << QByteArray("[Browser]\nAuthServerAllowlist=a.test --no-sandbox\n"
+                      "AuthNegotiateDelegateAllowlist=https://a.test\n")
+        << ""
+        << "";
+}
+
+void TestSettings::singleSignOnServersRead()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, servers);
+    QFETCH(QString, delegates);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+    AuthServerAllowlist = AuthNegotiateDelegateAllowlist = QStringLiteral("stale");
+    readSettingsFrom(path);
+    QCOMPARE(AuthServerAllowlist, servers);
+    QCOMPARE(AuthNegotiateDelegateAllowlist, delegates);
+}
+
+void TestSettings::singleSignOnSwitchesFollowTheUsers()
+{
+    AuthServerAllowlist = QStringLiteral("a.test");
+    AuthNegotiateDelegateAllowlist = QString();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags(" --proxy-server=x "));
+    passSingleSignOnServers();
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+             QByteArray("--proxy-server=x --log-level=3 --auth-server-whitelist=a.test "
+                        "--auth-server-allowlist=a.test"));
+    // Without servers the flags stay as they are.
+    AuthServerAllowlist = QString();
+    passSingleSignOnServers();
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+             QByteArray("--proxy-server=x --log-level=3 --auth-server-whitelist=a.test "
+                        "--auth-server-allowlist=a.test"));
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

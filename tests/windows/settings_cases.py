@@ -12,9 +12,11 @@ def utf16(text):
 
 def cases(default_url):
     """(name, file bytes or None for no file or "folder" for a folder, expected)."""
-    def expect(url=default_url, right_click=False, downloads=False, notifications=False):
+    def expect(url=default_url, right_click=False, downloads=False, notifications=False,
+               servers="", delegates=""):
         return {"DefaultURL": url, "EnableRightClick": right_click, "EnableDownloads": downloads,
-                "EnableNotifications": notifications}
+                "EnableNotifications": notifications, "AuthServerAllowlist": servers,
+                "AuthNegotiateDelegateAllowlist": delegates}
 
     return [
         ("no settings.ini", None, expect()),
@@ -50,6 +52,13 @@ def cases(default_url):
         ("notifications by the integer rule, downloads not",
          b"[Browser]\nenablenotifications = $1F\nEnableDownloads=yes\n", expect(notifications=True)),
         ("only another section", b"[Other]\nDefaultURL=x\nEnableRightClick=1\nEnableDownloads=1\n", expect()),
+        ("sign-in servers as written, blanks around dropped",
+         b"[Browser]\nAuthServerAllowlist = *.corp.test,intranet:8080 \n"
+         b"authnegotiatedelegateallowlist=app.corp.test\n",
+         expect(servers="*.corp.test,intranet:8080", delegates="app.corp.test")),
+        ("sign-in servers that would carry another switch: none",
+         b"[Browser]\nAuthServerAllowlist=a.test --no-sandbox\n"
+         b"AuthNegotiateDelegateAllowlist=-x.test\n", expect()),
     ]
 
 
@@ -72,7 +81,17 @@ def check_cases():
         ("every key as the client reads it",
          b"; Kestrune settings\r\n[Browser]\r\n;DefaultURL=https://commented.test/\r\n"
          b"DefaultURL=https://a.test:8443/start?x=1\r\nEnableRightClick=1\r\nEnableDownloads=$1F\r\n"
-         b"EnableNotifications=-1\r\n", 0, []),
+         b"EnableNotifications=-1\r\nAuthServerAllowlist=*.corp.test,intranet:8080\r\n"
+         b"AuthNegotiateDelegateAllowlist=app.corp.test\r\n", 0, []),
+        ("sign-in servers the engine would not read",
+         b"[Browser]\nAuthServerAllowlist=\"a.test b.test\"\nAuthNegotiateDelegateAllowlist=https://a.test\n",
+         1, ["{file}:2: AuthServerAllowlist=a.test b.test is not a list of host patterns the engine "
+             "reads (such as *.example.com,intranet:8080: letters, digits, '.', '-', '*', a port, "
+             "no blanks); the client passes none: no server may sign in with the desk's Kerberos "
+             "ticket",
+             "{file}:3: AuthNegotiateDelegateAllowlist=https://a.test is not a list of host patterns "
+             "the engine reads (such as *.example.com,intranet:8080: letters, digits, '.', '-', '*', "
+             "a port, no blanks); the client passes none: the ticket is delegated to no server"]),
         ("names in other case are the same names",
          utf16("[browser]\r\nENABLERIGHTCLICK=0\r\nEnableRightclick=1\r\ndefaulturl='http://[::1]/'\r\n"),
          1, ["{file}:3: EnableRightClick again; the client uses the first, on line 2, and ignores this one"]),

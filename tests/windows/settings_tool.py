@@ -70,7 +70,8 @@ def main():
         with open(os.path.join(elsewhere, "settings.ini"), "wb") as f:
             f.write(b"[Browser]\nDefaultURL=https://decoy.test/\n")
         expected = {"DefaultURL": "https://beside.test/", "EnableRightClick": False,
-                    "EnableDownloads": True, "EnableNotifications": False}
+                    "EnableDownloads": True, "EnableNotifications": False,
+                    "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": ""}
         results.expect_json("settings.ini beside the tool, not the working directory's",
                             run(tool, cwd=elsewhere).stdout, expected)
         link = os.path.join(elsewhere, "kestrune-settings")
@@ -80,7 +81,8 @@ def main():
         results.expect_json("a relative path is the working directory's",
                             run(tool, ["settings.ini"], cwd=elsewhere).stdout,
                             {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
-                             "EnableDownloads": False, "EnableNotifications": False})
+                             "EnableDownloads": False, "EnableNotifications": False,
+                             "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": ""})
         with open(os.path.join(beside, "settings.ini"), "wb") as f:
             f.write(b"[Browser]\nEnableDownloads=yes\n")
         results.expect_findings("--check of the settings.ini beside the tool", run(tool, ["--check"], cwd=elsewhere), 1,

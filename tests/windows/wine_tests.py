@@ -160,7 +160,8 @@ def start_requests(wine, exe, work, results):
 
 def settings_tool(wine, exe, linux_tool, host, work, results):
     default_url = "https://%s/login" % host
-    keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications"]
+    keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications",
+            "AuthServerAllowlist", "AuthNegotiateDelegateAllowlist"]
     for i, (name, content, expected) in enumerate(settings_cases.cases(default_url)):
         folder = os.path.join(work, "tool%d" % i)
         os.mkdir(folder)
@@ -195,11 +196,13 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
     results.expect_json("windows kestrune-settings: settings.ini beside it, not the working directory's",
                         wine.run([windows_path(copy)], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://beside.test/", "EnableRightClick": True,
-                         "EnableDownloads": False, "EnableNotifications": False})
+                         "EnableDownloads": False, "EnableNotifications": False,
+                         "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": ""})
     results.expect_json("windows kestrune-settings: a relative path is the working directory's",
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
-                         "EnableDownloads": False, "EnableNotifications": False})
+                         "EnableDownloads": False, "EnableNotifications": False,
+                         "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": ""})
     with open(os.path.join(beside, "settings.ini"), "wb") as f:
         f.write(b"[Browser]\r\nEnableDownloads=yes\r\n")
     results.expect_findings("windows kestrune-settings --check of the settings.ini beside it",
