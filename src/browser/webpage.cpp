@@ -6,6 +6,7 @@
 #include "filedialogs.h"
 #include "leaverequest.h"
 #include "network/certificaterequests.h"
+#include "network/securitykeys.h"
 #include "pagedialogs.h"
 #include "popupwindow.h"
 
@@ -65,6 +66,7 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
             [](const QUrl &, QAuthenticator *authenticator, const QString &) {
                 *authenticator = QAuthenticator();
             });
+    attachSecurityKeys(this);
 }
 
 TWebPage::~TWebPage()
