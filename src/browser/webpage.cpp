@@ -6,7 +6,6 @@
 #include "filedialogs.h"
 #include "leaverequest.h"
 #include "network/certificaterequests.h"
-#include "network/securitykeys.h"
 #include "pagedialogs.h"
 #include "popupwindow.h"
 
@@ -66,7 +65,6 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
             [](const QUrl &, QAuthenticator *authenticator, const QString &) {
                 *authenticator = QAuthenticator();
             });
-    attachSecurityKeys(this);
 }
 
 TWebPage::~TWebPage()

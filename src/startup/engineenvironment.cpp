@@ -1,7 +1,5 @@
 #include "engineenvironment.h"
 
-#include "securitykeyflags.h"
-
 #include <QtGlobal>
 
 QByteArray engineFlags(const QByteArray &userFlags)
@@ -14,9 +12,7 @@ QByteArray engineFlags(const QByteArray &userFlags)
 
 void prepareEngineEnvironment()
 {
-    // Ours for security keys before the user's, so that the user's own word wins.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            engineFlags(securityKeyFlags() + ' ' + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
     // Graphics drivers keep compiled shaders on disk unless told not to (Mesa;
     // NVIDIA's driver). The engine's processes inherit this environment.
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");

@@ -1,3 +1,0 @@
-#include "securitykeys.h"
-
-void attachSecurityKeys(QWebEnginePage *) {}

@@ -1,6 +1,0 @@
-#include "securitykeyflags.h"
-
-QByteArray securityKeyFlags()
-{
-    return {};
-}
