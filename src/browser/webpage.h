@@ -35,7 +35,6 @@ signals:
     void closeWanted();
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
@@ -52,5 +51,4 @@ private:
     PageDialogs *m_dialogs;
     LeaveRequest *m_leave;
     CertificateRequests *m_certificates;
-    QUrl m_navigating; // the main frame's latest navigation
 };

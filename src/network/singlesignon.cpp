@@ -2,7 +2,8 @@
 
 #include "core/hostpatterns.h"
 #include "settings/settings.h"
-#include "startup/engineenvironment.h"
+
+#include <QtGlobal>
 
 #include <initializer_list>
 
@@ -32,5 +33,12 @@ QByteArray singleSignOnSwitches(const QString &servers, const QString &delegates
 
 void passSingleSignOnServers()
 {
-    appendEngineSwitches(singleSignOnSwitches(AuthServerAllowlist, AuthNegotiateDelegateAllowlist));
+    const QByteArray switches =
+        singleSignOnSwitches(AuthServerAllowlist, AuthNegotiateDelegateAllowlist);
+    if (switches.isEmpty())
+        return;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + switches);
 }

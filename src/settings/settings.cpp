@@ -14,9 +14,6 @@ bool EnableNotifications = settingskeys::EnableNotificationsDefault;
 QString AuthServerAllowlist;
 QString AuthNegotiateDelegateAllowlist;
 QString AutoSelectCertificateIssuer;
-QString ProxyServer;
-QString ProxyPacUrl;
-QString ProxyBypassList;
 
 namespace
 {
@@ -57,9 +54,6 @@ void readSettingsFrom(const QString &path)
         readHostPatterns(file, settingskeys::AuthNegotiateDelegateAllowlist);
     AutoSelectCertificateIssuer =
         file.readString(QLatin1String(settingskeys::AutoSelectCertificateIssuer), QString());
-    ProxyServer = file.readString(QLatin1String(settingskeys::ProxyServer), QString());
-    ProxyPacUrl = file.readString(QLatin1String(settingskeys::ProxyPacUrl), QString());
-    ProxyBypassList = file.readString(QLatin1String(settingskeys::ProxyBypassList), QString());
 }
 
 void ReadSettings()
@@ -75,7 +69,4 @@ void releaseSettings()
     AuthServerAllowlist = QString();
     AuthNegotiateDelegateAllowlist = QString();
     AutoSelectCertificateIssuer = QString();
-    ProxyServer = QString();
-    ProxyPacUrl = QString();
-    ProxyBypassList = QString();
 }

@@ -61,9 +61,9 @@ int printSettings(const std::wstring &path)
     };
     readHostPatterns(settingskeys::AuthServerAllowlist);
     readHostPatterns(settingskeys::AuthNegotiateDelegateAllowlist);
-    for (const char *key : {settingskeys::AutoSelectCertificateIssuer, settingskeys::ProxyServer,
-                            settingskeys::ProxyPacUrl, settingskeys::ProxyBypassList})
-        json.addText(key, utf16(file.ReadString(section, wide(key), std::wstring())));
+    json.addText(settingskeys::AutoSelectCertificateIssuer,
+                 utf16(file.ReadString(section, wide(settingskeys::AutoSelectCertificateIssuer),
+                                       std::wstring())));
     std::puts(json.text().c_str());
     return 0;
 }
