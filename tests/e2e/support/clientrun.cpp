@@ -333,19 +333,31 @@ qulonglong clickUntilWindow(const ClientRun &client, const QPoint &screenPos,
     return window;
 }
 
-void dragBy(const QPoint &from, const QPoint &by, int button)
+void dragWith(const QPoint &from, const QPoint &by,
+              const std::function<void(const QPoint &)> &moveTo,
+              const std::function<void(bool down)> &press)
 {
-    xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-    xdo({QStringLiteral("mousedown"), QString::number(button)});
-    // In steps, as a hand moves, so that the drag distance is crossed on the way.
-    const int steps = 10;
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint at = from + by * i / steps;
-        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    moveTo(from);
+    press(true);
+    for (int i = 1; i <= DragSteps; ++i) {
+        moveTo(from + by * i / DragSteps);
         QTest::qWait(20);
     }
     QTest::qWait(100);
-    xdo({QStringLiteral("mouseup"), QString::number(button)});
+    press(false);
+}
+
+void dragBy(const QPoint &from, const QPoint &by, int button)
+{
+    dragWith(
+        from, by,
+        [](const QPoint &at) {
+            xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        },
+        [button](bool down) {
+            xdo({down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"),
+                 QString::number(button)});
+        });
 }
 
 QPoint quitMarkCentre(const QRect &window)

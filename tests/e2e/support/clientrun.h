@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Runs a command to its end and gives its standard output (trimmed).
 QByteArray runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
 
@@ -125,6 +127,14 @@ void clickAt(const QPoint &screenPos, int button = 1);
 // engine takes input a moment after its first paint); that window, or 0.
 qulonglong clickUntilWindow(const ClientRun &client, const QPoint &screenPos,
                             const QString &titlePattern);
+// The steps of a drag, as a hand moves, so that the drag distance is crossed
+// on the way (on the first step).
+constexpr int DragSteps = 10;
+// A drag through the given pointer: moveTo(point), then press(true) at from,
+// moves by `by` in DragSteps steps, press(false).
+void dragWith(const QPoint &from, const QPoint &by,
+              const std::function<void(const QPoint &)> &moveTo,
+              const std::function<void(bool down)> &press);
 // Presses button at from, moves the pointer by by in steps, and releases it.
 void dragBy(const QPoint &from, const QPoint &by, int button = 1);
 

@@ -20,9 +20,6 @@ namespace
 {
 // Room beside the nested output for the pointer to leave it.
 const QSize Margin(200, 100);
-// A drag's steps, as a hand moves, so that the drag distance is crossed on
-// the way (the first step crosses it).
-const int DragSteps = 10;
 
 QString uniqueSocketName(const char *compositor)
 {
@@ -266,15 +263,12 @@ void PrivateWayland::drag(const QPoint &from, const QPoint &by, int button)
         park();
         return;
     }
-    point(QStringLiteral("move %1 %2").arg(from.x()).arg(from.y()));
-    point(QStringLiteral("press %1").arg(button));
-    for (int i = 1; i <= DragSteps; ++i) {
-        const QPoint at = from + by * i / DragSteps;
-        point(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y()));
-        QTest::qWait(20);
-    }
-    QTest::qWait(100);
-    point(QStringLiteral("release %1").arg(button));
+    dragWith(
+        from, by,
+        [this](const QPoint &at) { point(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y())); },
+        [this, button](bool down) {
+            point(QStringLiteral("%1 %2").arg(down ? "press" : "release").arg(button));
+        });
 }
 
 QPoint PrivateWayland::followedBy(const QPoint &by) const
