@@ -3,6 +3,7 @@
 #include "app/errorboxes.h"
 #include "core/windowmetrics.h"
 #include "pagedialog.h"
+#include "permissions/pagehost.h"
 #include "popupplacement.h"
 #include "urltext.h"
 #include "viewfeatures.h"
@@ -36,8 +37,13 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile,
     attachViewFeatures(m_view, this, [] { return QString(); });
 
     QWebEnginePage *page = m_view->page();
-    connect(page, &QWebEnginePage::titleChanged, this,
-            [this](const QString &title) { guarded([&] { setWindowTitle(title); }); });
+    // Whose page it is, since the window is the service's no more than any other.
+    const auto retitle = [this] {
+        guarded(
+            [&] { setWindowTitle(popupTitle(m_view->page()->url(), m_view->page()->title())); });
+    };
+    connect(page, &QWebEnginePage::titleChanged, this, retitle);
+    connect(page, &QWebEnginePage::urlChanged, this, retitle);
     connect(page, &QWebEnginePage::geometryChangeRequested, this,
             [this](const QRect &geometry) { guarded([&] { requestGeometry(geometry); }); });
     if (auto *own = qobject_cast<TWebPage *>(page))

@@ -7,10 +7,18 @@
 #include "leaverequest.h"
 #include "network/certificaterequests.h"
 #include "pagedialogs.h"
+#include "permissions/linkroute.h"
+#include "permissions/schemerequests.h"
 #include "popupwindow.h"
+#include "urltext.h"
+#include "userclicks.h"
 
 #include <QAuthenticator>
+#include <QDesktopServices>
 #include <QtWebEngineCore/qtwebenginecoreversion.h>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
@@ -18,8 +26,35 @@
 
 TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent), m_dialogs(new PageDialogs(this)),
-      m_leave(new LeaveRequest(this, m_dialogs)), m_certificates(new CertificateRequests(this))
+      m_leave(new LeaveRequest(this, m_dialogs)), m_certificates(new CertificateRequests(this)),
+      m_schemes(new SchemeRequests(this)), m_clicks(nullptr)
 {
+    if (auto *view = qobject_cast<QWidget *>(parent))
+        m_clicks = new UserClicks(view);
+    // Every window a page opens comes here with its URL and whether the user
+    // asked for it: createWindow() makes none.
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) {
+                guarded([&] {
+                    if (route(request.requestedUrl(), NavigationTypeLinkClicked, true,
+                              request.isUserInitiated()))
+                        openWindow(request);
+                });
+            });
+    // A handler kept for a scheme would outlive the run, which keeps nothing.
+    // The page's console hears of it from a world of the client's own, which
+    // the page's scripts do not reach.
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [this](QWebEngineRegisterProtocolHandlerRequest request) {
+                guarded([&] {
+                    request.reject();
+                    runJavaScript(QStringLiteral("console.warn(%1)")
+                                      .arg(javaScriptString(
+                                          QStringLiteral("Kestrune keeps no handler for %1: links.")
+                                              .arg(request.scheme()))),
+                                  QWebEngineScript::ApplicationWorld);
+                });
+            });
     connect(this, &QWebEnginePage::selectClientCertificate, this,
             [this](QWebEngineClientCertificateSelection selection) {
                 guarded([&] { m_certificates->ask(selection); });
@@ -73,17 +108,46 @@ TWebPage::~TWebPage()
     delete m_certificates;
 }
 
+bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    bool accepted = false;
+    guarded([&] { accepted = route(url, type, isMainFrame, m_clicks && m_clicks->recent()); });
+    return accepted;
+}
+
+bool TWebPage::route(const QUrl &url, NavigationType type, bool isMainFrame, bool userClick)
+{
+    // The engine would hand a link of another scheme to the desktop itself
+    // once this accepts it: it never does, so that only the client starts
+    // another program.
+    switch (linkRoute(url, type, isMainFrame, userClick, ServiceHostSet::attachedTo(profile()))) {
+    case LinkRoute::Stay:
+        return true;
+    case LinkRoute::Desktop:
+        QDesktopServices::openUrl(url);
+        return false;
+    case LinkRoute::Ask:
+        m_schemes->ask(url);
+        return false;
+    case LinkRoute::Refuse:
+        return false;
+    }
+    return false;
+}
+
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
 {
-    QWebEnginePage *created = nullptr;
-    guarded([&] {
-        auto *opener = qobject_cast<TChromium *>(parent());
-        auto *popup = new PopupWindow(
-            profile(), opener ? opener->onContextMenuCommand() : TChromium::ContextMenuCommand(),
-            opener);
-        created = popup->view()->page();
-    });
-    return created;
+    // Made by openWindow() once the window's URL is known.
+    return nullptr;
+}
+
+void TWebPage::openWindow(QWebEngineNewWindowRequest &request)
+{
+    auto *opener = qobject_cast<TChromium *>(parent());
+    auto *popup = new PopupWindow(
+        profile(), opener ? opener->onContextMenuCommand() : TChromium::ContextMenuCommand(),
+        opener);
+    request.openIn(popup->view()->page());
 }
 
 void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> stayed)
@@ -94,8 +158,10 @@ void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> sta
 void TWebPage::setDialogsRefused(bool refused)
 {
     m_dialogs->setRefused(refused);
-    if (refused)
+    if (refused) {
         m_certificates->cancelAll();
+        m_schemes->cancel();
+    }
 }
 
 void TWebPage::triggerAction(WebAction action, bool checked)

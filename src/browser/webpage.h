@@ -7,10 +7,15 @@
 class CertificateRequests;
 class LeaveRequest;
 class PageDialogs;
+class QWebEngineNewWindowRequest;
+class SchemeRequests;
+class UserClicks;
 
 // The page of every browser view: opens the windows that scripts ask for as
 // pop-up windows, shows its dialogs without holding the window, asks its
 // beforeunload handlers before it is left, and keeps its console to itself.
+// Where a link or a window goes, in the client, to the desktop or nowhere,
+// permissions/linkroute.h decides.
 class TWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -35,6 +40,7 @@ signals:
     void closeWanted();
 
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
@@ -48,7 +54,13 @@ protected:
     }
 
 private:
+    // Carries out where a link goes; true where it goes on here.
+    bool route(const QUrl &url, NavigationType type, bool isMainFrame, bool userClick);
+    void openWindow(QWebEngineNewWindowRequest &request);
+
     PageDialogs *m_dialogs;
     LeaveRequest *m_leave;
     CertificateRequests *m_certificates;
+    SchemeRequests *m_schemes;
+    UserClicks *m_clicks;
 };

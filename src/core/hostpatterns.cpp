@@ -47,3 +47,60 @@ bool isHostPatternList(std::u16string_view value)
         value.remove_prefix(comma + 1);
     }
 }
+
+namespace
+{
+char16_t lower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+// Glob matching with "*" alone, by backtracking to the last star.
+bool globMatches(std::u16string_view pattern, std::u16string_view text)
+{
+    std::size_t p = 0, t = 0;
+    std::size_t star = std::u16string_view::npos, afterStar = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            afterStar = t;
+        } else if (p < pattern.size() && lower(pattern[p]) == lower(text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::u16string_view::npos) {
+            p = star + 1;
+            t = ++afterStar;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+int portOf(std::u16string_view digits)
+{
+    int port = 0;
+    for (char16_t c : digits)
+        port = port * 10 + (c - u'0');
+    return port;
+}
+} // namespace
+
+bool hostMatchesPatternList(std::u16string_view host, int port, std::u16string_view list)
+{
+    if (host.empty() || !isHostPatternList(list))
+        return false;
+    for (;;) {
+        const std::size_t comma = list.find(u',');
+        const std::u16string_view pattern = list.substr(0, comma);
+        const std::size_t colon = pattern.find(u':');
+        if (globMatches(pattern.substr(0, colon), host) &&
+            (colon == std::u16string_view::npos || portOf(pattern.substr(colon + 1)) == port))
+            return true;
+        if (comma == std::u16string_view::npos)
+            return false;
+        list.remove_prefix(comma + 1);
+    }
+}

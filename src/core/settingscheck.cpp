@@ -32,6 +32,7 @@ const KnownKey Keys[] = {
     {settingskeys::AuthNegotiateDelegateAllowlist, Kind::HostPatterns, false,
      "the ticket is delegated to no server"},
     {settingskeys::AutoSelectCertificateIssuer, Kind::FreeText},
+    {settingskeys::ServiceHosts, Kind::HostPatterns, false, "every link stays in the client"},
 };
 
 std::u16string utf16(std::string_view ascii)

@@ -25,6 +25,10 @@ constexpr char AuthNegotiateDelegateAllowlist[] = "AuthNegotiateDelegateAllowlis
 // The issuer (common name) whose certificate, where it is the only one, a
 // site that asks for one is given without asking the user; none where absent.
 constexpr char AutoSelectCertificateIssuer[] = "AutoSelectCertificateIssuer";
+// The hosts that belong to the service beside the start URL's: host patterns
+// as above. Where given, a link the user follows to any other host opens in
+// the desktop's browser; where absent, every page stays in the client.
+constexpr char ServiceHosts[] = "ServiceHosts";
 
 // The start URL where none is set: the service's login page.
 constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";

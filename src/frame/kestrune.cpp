@@ -11,6 +11,8 @@
 #include "browser/webpage.h"
 #include "captioncontrol.h"
 #include "layout.h"
+#include "pagehostlabel.h"
+#include "permissions/servicehosts.h"
 #include "settings/settings.h"
 #include "sharppicture.h"
 
@@ -86,6 +88,7 @@ TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
     MaximizeBtn = captionImage(CaptionPicture::Maximize, this);
     RestoreBtn = captionImage(CaptionPicture::Restore, this);
     RestoreBtn->hide();
+    PageHost = new PageHostLabel(this);
     // The browser lies above every drawn control, the grip's corner included.
     Chromium1->raise();
     makeAccessible(this);
@@ -94,6 +97,9 @@ TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
     connect(Label2, &CaptionControl::clicked, this, [this] { Minimize(Label2); });
     connect(MaximizeBtn, &CaptionControl::clicked, this, [this] { Restore(MaximizeBtn); });
     connect(RestoreBtn, &CaptionControl::clicked, this, [this] { Restore(RestoreBtn); });
+    connect(Chromium1->page(), &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        guarded([&] { PageHost->show(pageHostText(url, ServiceHostSet::attachedTo(m_profile))); });
+    });
 
     setGeometry(QRect(desktopCentre(virtualDesktop(), StartClientSize), StartClientSize));
     FormResize(this);
@@ -119,6 +125,8 @@ TKestrune::~TKestrune()
 void TKestrune::FormCreate(QObject *)
 {
     ReadSettings();
+    // Known to every page before the first loads.
+    ServiceHostSet::attach(m_profile, ServiceHostSet::of(urlText(DefaultURL), ServiceHosts));
     Chromium1->Load(DefaultURL);
 }
 
@@ -135,6 +143,7 @@ void TKestrune::FormResize(QObject *)
     MaximizeBtn->setGeometry(l.maximizeImage);
     RestoreBtn->setGeometry(l.restoreImage);
     Label1->setGeometry(l.quitMark);
+    PageHost->setGeometry(l.pageHost);
     ResizeBtn->setGeometry(l.grip);
     Chromium1->setGeometry(l.browser);
     MaximizeBtn->setVisible(l.maximizeShown);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CaptionControl;
+class PageHostLabel;
 class QAction;
 class QWebEngineProfile;
 class TChromium;
@@ -37,6 +38,7 @@ public:
     QWidget *ResizeBtn = nullptr;
     CaptionControl *MaximizeBtn = nullptr;
     CaptionControl *RestoreBtn = nullptr;
+    PageHostLabel *PageHost = nullptr; // whose page it is, where not the service's
 
     // Reads the settings and hands the start URL to the browser.
     void FormCreate(QObject *Sender);

@@ -12,6 +12,10 @@ WindowLayout windowLayout(Qt::WindowStates state, int cw, int ch)
     l.maximizeImage = QRect(QPoint(cw - 38, 13), MaximizeImageSize);
     l.restoreImage = QRect(QPoint(cw - 41, 10), RestoreImageSize);
     l.quitMark = QRect(cw - 19, 2, 9, 23);
+    const int hostLeft = l.logo.right() + 1 + 8;
+    l.pageHost =
+        QRect(hostLeft, l.logo.top(),
+              std::max(0, l.minimizeMark.left() - StripSignRoom - 4 - hostLeft), l.logo.height());
     l.grip = QRect(cw - 8, ch - 7, 10, 10);
     l.maximizeShown = normal;
     // A client area too small for the margins leaves the browser empty.

@@ -17,6 +17,7 @@ struct WindowLayout {
     QRect maximizeImage;
     QRect restoreImage;
     QRect quitMark; // "x"
+    QRect pageHost; // whose page it is, between the logo and "_"
     QRect grip;
     QRect browser;
     bool maximizeShown = true; // else the restore image shows
@@ -33,6 +34,8 @@ constexpr QPoint NormalPageOrigin(BrowserSideMargin, CaptionHeight);
 constexpr QSize LogoSize(25, 25);
 constexpr QSize MaximizeImageSize(10, 9);
 constexpr QSize RestoreImageSize(16, 14);
+// Kept free at the right end of the page's host, left of "_", for a small sign.
+constexpr int StripSignRoom = 28;
 // The strip's blue, behind the caption controls and in the margins.
 constexpr QRgb StripColour = qRgb(0x23, 0x81, 0xDE);
 

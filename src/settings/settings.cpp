@@ -14,6 +14,7 @@ bool EnableNotifications = settingskeys::EnableNotificationsDefault;
 QString AuthServerAllowlist;
 QString AuthNegotiateDelegateAllowlist;
 QString AutoSelectCertificateIssuer;
+QString ServiceHosts;
 
 namespace
 {
@@ -54,6 +55,7 @@ void readSettingsFrom(const QString &path)
         readHostPatterns(file, settingskeys::AuthNegotiateDelegateAllowlist);
     AutoSelectCertificateIssuer =
         file.readString(QLatin1String(settingskeys::AutoSelectCertificateIssuer), QString());
+    ServiceHosts = readHostPatterns(file, settingskeys::ServiceHosts);
 }
 
 void ReadSettings()
@@ -68,5 +70,6 @@ void releaseSettings()
     DefaultURL = QString();
     AuthServerAllowlist = QString();
     AuthNegotiateDelegateAllowlist = QString();
+    ServiceHosts = QString();
     AutoSelectCertificateIssuer = QString();
 }

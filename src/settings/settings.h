@@ -20,6 +20,9 @@ extern QString AuthNegotiateDelegateAllowlist;
 // asks for one without asking the user, where exactly one has that issuer;
 // empty: the user is always asked.
 extern QString AutoSelectCertificateIssuer;
+// The hosts of the service beside the start URL's, as host patterns; empty
+// where absent or not such a list: then no link leaves the client.
+extern QString ServiceHosts;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();

@@ -64,6 +64,7 @@ int printSettings(const std::wstring &path)
     json.addText(settingskeys::AutoSelectCertificateIssuer,
                  utf16(file.ReadString(section, wide(settingskeys::AutoSelectCertificateIssuer),
                                        std::wstring())));
+    readHostPatterns(settingskeys::ServiceHosts);
     std::puts(json.text().c_str());
     return 0;
 }

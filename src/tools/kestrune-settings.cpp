@@ -38,6 +38,7 @@ int printSettings(const QString &path)
     json.addText(settingskeys::AuthNegotiateDelegateAllowlist,
                  utf16(AuthNegotiateDelegateAllowlist));
     json.addText(settingskeys::AutoSelectCertificateIssuer, utf16(AutoSelectCertificateIssuer));
+    json.addText(settingskeys::ServiceHosts, utf16(ServiceHosts));
     std::puts(json.text().c_str());
     return 0;
 }

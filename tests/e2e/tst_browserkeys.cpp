@@ -204,7 +204,7 @@ void TestBrowserKeys::reloadKeys()
     QByteArray path = "/start";
     if (inPopup) {
         QVERIFY(f.type(QStringLiteral("o")));
-        const qulonglong popup = f.client.waitForWindow(QStringLiteral("^Page$"));
+        const qulonglong popup = f.client.waitForWindow(QStringLiteral("^127\\.0\\.0\\.1 - Page$"));
         QVERIFY(popup);
         QVERIFY(waitUntil([&] { return f.server.count("/pop") == 1; }));
         QVERIFY(f.focus(popup, windowGeometry(popup).topLeft() + QPoint(300, 200)));

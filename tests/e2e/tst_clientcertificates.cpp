@@ -118,17 +118,6 @@ QString boxTitle(const CertificateSite &site)
 }
 
 // The names an assistive technology reads in the client's windows.
-QStringList accessibleNames(const AccessibilityBus &bus, qint64 pid)
-{
-    QStringList names;
-    const QJsonArray nodes = QJsonDocument::fromJson(readAccessibility(bus, {QStringLiteral("tree"),
-                                                                             QString::number(pid)}))
-                                 .array();
-    for (const QJsonValue &v : nodes)
-        if (v.toObject().value(QStringLiteral("showing")).toBool())
-            names << v.toObject().value(QStringLiteral("name")).toString();
-    return names;
-}
 } // namespace
 
 class TestClientCertificates : public QObject
@@ -194,7 +183,7 @@ void TestClientCertificates::certificateAskedFor()
                                      user.expiryDate().toUTC().date().toString(Qt::ISODate));
         QStringList names;
         QVERIFY2(waitUntil([&] {
-                     names = accessibleNames(f.bus, f.client.pid());
+                     names = showingAccessibleNames(f.bus, f.client.pid());
                      return names.contains(row);
                  }),
                  qPrintable(names.join(u'\n')));

@@ -113,8 +113,10 @@ void TestContextMenu::menuCommandFollowsSwitch()
          QString::number(page.y() + 50)});
     xdo({QStringLiteral("click"), QStringLiteral("1")});
     QList<qulonglong> popups;
-    QVERIFY(waitUntil(
-        [&] { return !(popups = client.windows(QStringLiteral("^Popup Page$"))).isEmpty(); }));
+    QVERIFY(waitUntil([&] {
+        return !(popups = client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup Page$")))
+                    .isEmpty();
+    }));
     QVERIFY(waitUntil([&] { return server.count("/popup") == 1; }));
     const QRect popup = windowGeometry(popups.first());
     QCOMPARE(popup.size(), QSize(500, 400));
@@ -130,7 +132,9 @@ void TestContextMenu::menuCommandFollowsSwitch()
     xdo({QStringLiteral("mousemove"), QString::number(popup.x() + 100),
          QString::number(popup.y() + 40)});
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QVERIFY(waitUntil([&] { return client.windows(QStringLiteral("^Popup Page$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] {
+        return client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup Page$")).isEmpty();
+    }));
     QVERIFY(client.running());
     QCOMPARE(quitClient(client), 0);
     QCOMPARE(client.standardError(), QByteArray());

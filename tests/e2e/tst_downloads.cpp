@@ -346,7 +346,7 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
         f.server.serveHtml("/popup", colouredPage("white", "<a href='" + slow.url() + "' " +
                                                                LinkBox + ">get</a>"));
         QVERIFY(f.start("/popup' target='_blank"));
-        popup = clickUntilWindow(f.client, f.page(100, 50), "^Page$");
+        popup = clickUntilWindow(f.client, f.page(100, 50), "^127\\.0\\.0\\.1 - Page$");
         QVERIFY(popup);
         const qulonglong dialog = clickUntilWindow(
             f.client, windowGeometry(popup).topLeft() + QPoint(100, 50), "^Save As$");
@@ -368,7 +368,7 @@ void TestDownloads::cancelledInTheWindowLeavesNothing()
     if (popup) {
         QVERIFY2(rowShown(windowGeometry(popup)), "no progress row in the pop-up");
         requestClose(popup);
-        QVERIFY(waitUntil([&] { return f.client.windows("^Page$").isEmpty(); }));
+        QVERIFY(waitUntil([&] { return f.client.windows("^127\\.0\\.0\\.1 - Page$").isEmpty(); }));
         QVERIFY(!slow.dropped());
     }
     QVERIFY2(waitUntil([&] { return rowShown(page); }, 5000), "no progress row in the window");

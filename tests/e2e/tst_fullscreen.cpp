@@ -253,8 +253,8 @@ void TestFullScreen::popupTakesTheScreen()
                     "height:100px'></button><script>pop.onclick = () => window.open('/popup', "
                     "'pop', 'left=300,top=200,width=700,height=400');</script>"));
     const QRect main = f.geometry();
-    const qulonglong popup =
-        clickUntilWindow(f.client, f.page() + QPoint(200, 350), QStringLiteral("^Popup Page$"));
+    const qulonglong popup = clickUntilWindow(f.client, f.page() + QPoint(200, 350),
+                                              QStringLiteral("^127\\.0\\.0\\.1 - Popup Page$"));
     QVERIFY(popup);
     QVERIFY(waitUntil([&] { return f.server.count("/enabled") == 2; }));
     QVERIFY(waitUntil([&] { return f.server.count("/painted") == 2; }));

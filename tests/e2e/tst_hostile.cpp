@@ -78,9 +78,11 @@ void TestHostile::popupWithoutGestureIsBlocked()
         clickAt(f.page(100, 50));
         return waitUntil([&] { return f.server.count("/clicked") > 0; }, 500);
     }));
-    QVERIFY(waitUntil([&] { return !f.client.windows(QStringLiteral("^Clicked$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] {
+        return !f.client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Clicked$")).isEmpty();
+    }));
     QCOMPARE(f.server.count("/auto"), 0);
-    QVERIFY(f.client.windows(QStringLiteral("^Auto$")).isEmpty());
+    QVERIFY(f.client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Auto$")).isEmpty());
     QCOMPARE(quitClient(f.client), 0);
 }
 
@@ -114,12 +116,16 @@ void TestHostile::hundredPopupsComeAndGo()
         // that the window manager is never sent a pop-up still loading.
         QVERIFY(waitUntil([&] { return i % 2 == 0 || f.server.count("/closing") == (i + 1) / 2; }));
         if (i % 2 == 0) {
-            QVERIFY(waitUntil(
-                [&] { return !(popups = f.client.windows(QStringLiteral("^Popup$"))).isEmpty(); }));
+            QVERIFY(waitUntil([&] {
+                return !(popups = f.client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup$")))
+                            .isEmpty();
+            }));
             runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
                                                QStringLiteral("0x%1").arg(popups.first(), 0, 16)});
         }
-        QVERIFY(waitUntil([&] { return f.client.windows(QStringLiteral("^Popup$")).isEmpty(); }));
+        QVERIFY(waitUntil([&] {
+            return f.client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup$")).isEmpty();
+        }));
         if (i == 10) {
             QTest::qWait(1000);
             settled = anonymousKb(f.client.pid());

@@ -146,7 +146,8 @@ struct Fixture : PrivateRun {
     {
         const int painted = server.count("/popuppainted");
         clickAt(page(150, 300));
-        const qulonglong popup = client.waitForWindow(QStringLiteral("^Popup Work$"));
+        const qulonglong popup =
+            client.waitForWindow(QStringLiteral("^127\\.0\\.0\\.1 - Popup Work$"));
         if (!popup || !waitUntil([&] { return server.count("/popuppainted") > painted; }) ||
             !waitUntil([&] { return windowGeometry(popup).topLeft().x() > 50; }))
             return 0;
@@ -242,13 +243,15 @@ void TestLeaving::popupAsksOnItsOwnCloseAndAfterTheMainPage()
     key(QStringLiteral("alt+s"));
     QVERIFY(waitUntil([&] { return f.client.windows(LeavePrompt).isEmpty(); }));
     QTest::qWait(500);
-    QVERIFY(!f.client.windows(QStringLiteral("^Popup Work$")).isEmpty());
+    QVERIFY(!f.client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup Work$")).isEmpty());
     // "Leave" closes the pop-up alone.
     requestClose(popup);
     QVERIFY((prompt = f.client.waitForWindow(LeavePrompt)) != 0);
     activate(prompt);
     key(QStringLiteral("alt+l"));
-    QVERIFY(waitUntil([&] { return f.client.windows(QStringLiteral("^Popup Work$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] {
+        return f.client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup Work$")).isEmpty();
+    }));
     QVERIFY(f.client.running());
 
     // With work in both, "x" asks the main page first, then the pop-up's,

@@ -129,7 +129,8 @@ void TestPageFeatures::pdfShowsInTheViewer()
         QVERIFY2(waitUntil([&] { return showsPdfViewer(f.pageArea()); }),
                  "the main window does not show the PDF viewer");
     } else {
-        const qulonglong viewer = f.client.waitForWindow(QStringLiteral("^doc.pdf$"));
+        const qulonglong viewer =
+            f.client.waitForWindow(QStringLiteral("^127\\.0\\.0\\.1 - doc.pdf$"));
         QVERIFY(viewer);
         QVERIFY2(waitUntil([&] { return showsPdfViewer(grabScreen(windowGeometry(viewer))); }),
                  "the pop-up does not show the PDF viewer");

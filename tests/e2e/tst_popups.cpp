@@ -114,7 +114,7 @@ struct Fixture : PrivateRun {
         if (!PrivateRun::start("/start", settings))
             return false;
         const QPoint button = page(150, 50);
-        popup = clickUntilWindow(client, button, QStringLiteral("^Popup Page$"));
+        popup = clickUntilWindow(client, button, QStringLiteral("^127\\.0\\.0\\.1 - Popup Page$"));
         return popup != 0;
     }
     QRect content() const { return windowGeometry(popup); }
@@ -203,7 +203,9 @@ void TestPopups::opensWhereAsked()
 
     // The window manager may close it, unlike the main window.
     requestClose(f.popup);
-    QVERIFY(waitUntil([&] { return f.client.windows(QStringLiteral("^Popup Page$")).isEmpty(); }));
+    QVERIFY(waitUntil([&] {
+        return f.client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup Page$")).isEmpty();
+    }));
     QCOMPARE(quitClient(f.client), 0);
     QCOMPARE(f.client.standardError(), QByteArray());
 }

@@ -196,7 +196,8 @@ void TestPrinting::printsToTheChosenPdfFile()
         QVERIFY(f.click(f.page(100, 120 + 50), "frameprint"));
     } else {
         QVERIFY(f.click(f.page(220 + 100, 50), "popup"));
-        const qulonglong popup = f.client.waitForWindow(QStringLiteral("^Popup$"));
+        const qulonglong popup =
+            f.client.waitForWindow(QStringLiteral("^127\\.0\\.0\\.1 - Popup$"));
         QVERIFY(popup);
         QVERIFY(waitUntil([&] { return f.server.count("/popup-painted") > 0; }));
         QVERIFY(f.click(windowGeometry(popup).topLeft() + QPoint(100, 50), "popupprint"));
@@ -235,7 +236,7 @@ void TestPrinting::printsThePdfOfTheViewer()
     QRect viewer;
     if (popup) {
         QVERIFY(f.click(f.page(540 + 100, 130 + 50), "pdfpopup"));
-        window = f.client.waitForWindow(QStringLiteral("^doc.pdf$"));
+        window = f.client.waitForWindow(QStringLiteral("^127\\.0\\.0\\.1 - doc.pdf$"));
         QVERIFY(window);
         viewer = windowGeometry(window);
     } else {

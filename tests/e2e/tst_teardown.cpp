@@ -60,7 +60,9 @@ void TestTeardown::endsInOrderWithPopupsOpen()
             return waitUntil([&] { return server.count("/popup") == i; }, 1000);
         }));
     }
-    QVERIFY(waitUntil([&] { return client.windows(QStringLiteral("^Popup$")).size() == popups; }));
+    QVERIFY(waitUntil([&] {
+        return client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup$")).size() == popups;
+    }));
     const QList<qint64> tree = client.processTree();
     QVERIFY(tree.size() > 1);
 
@@ -71,7 +73,7 @@ void TestTeardown::endsInOrderWithPopupsOpen()
         QCOMPARE(quitClient(client), 0);
     }
     QVERIFY(waitUntil([&] { return processesGone(tree); }, 5000));
-    QVERIFY(client.windows(QStringLiteral("^Popup$")).isEmpty());
+    QVERIFY(client.windows(QStringLiteral("^127\\.0\\.0\\.1 - Popup$")).isEmpty());
     QCOMPARE(client.standardOutput(), QByteArray());
     QCOMPARE(client.standardError(), QByteArray());
 

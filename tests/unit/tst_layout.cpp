@@ -64,6 +64,9 @@ void TestLayout::captionControlsKeepTheirDistances()
     QCOMPARE(start.maximizeImage, QRect(1012, 13, 10, 9));
     QCOMPARE(start.restoreImage, QRect(1009, 10, 16, 14));
     QCOMPARE(start.quitMark, QRect(1031, 2, 9, 23));
+    // The page's host: from 8 right of the logo to the room left free for a
+    // small sign and 4 more left of "_".
+    QCOMPARE(start.pageHost, QRect(37, 4, 991 - StripSignRoom - 4 - 37, 25));
     QCOMPARE(start.grip, QRect(1042, 668, 10, 10));
     // Both caption images share their horizontal centre, 33 left of the right edge.
     QCOMPARE(start.maximizeImage.x() * 2 + start.maximizeImage.width(), (1050 - 33) * 2);
@@ -75,6 +78,9 @@ void TestLayout::captionControlsKeepTheirDistances()
     QCOMPARE(wide.maximizeImage, QRect(1920 - 38, 13, 10, 9));
     QCOMPARE(wide.restoreImage, QRect(1920 - 41, 10, 16, 14));
     QCOMPARE(wide.quitMark, QRect(1920 - 19, 2, 9, 23));
+    QCOMPARE(wide.pageHost.right(), wide.minimizeMark.left() - StripSignRoom - 5);
+    // A strip too narrow for it leaves it empty.
+    QCOMPARE(windowLayout(Qt::WindowNoState, 100, 100).pageHost.width(), 0);
     QCOMPARE(wide.grip, QRect(1920 - 8, 1080 - 7, 10, 10));
 }
 

@@ -32,8 +32,8 @@ private slots:
     void engineFlagsKeepTheUsers();
     void singleSignOnSwitches_data();
     void singleSignOnSwitches();
-    void singleSignOnServersRead_data();
-    void singleSignOnServersRead();
+    void hostPatternListsRead_data();
+    void hostPatternListsRead();
     void singleSignOnSwitchesFollowTheUsers();
 };
 
@@ -339,30 +339,40 @@ void TestSettings::singleSignOnSwitches()
     QCOMPARE(::singleSignOnSwitches(servers, delegates), switches);
 }
 
-void TestSettings::singleSignOnServersRead_data()
+void TestSettings::hostPatternListsRead_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("servers");
     QTest::addColumn<QString>("delegates");
+    QTest::addColumn<QString>("service");
     QTest::newRow("absent") << QByteArray("[Browser]\nEnableRightClick=1\n") << ""
+                            << ""
                             << "";
     QTest::newRow("both, blanks and quotes around dropped")
         << QByteArray("[Browser]\nauthserverallowlist = \"*.corp.test\" \n"
                       "AuthNegotiateDelegateAllowlist=app.corp.test:443\n")
         << "*.corp.test"
-        << "app.corp.test:443";
+        << "app.corp.test:443"
+        << "";
+    QTest::newRow("the service's hosts")
+        << QByteArray("[Browser]\nServiceHosts= *.kestrune.com,login.example-idp.com\n") << ""
+        << ""
+        << "*.kestrune.com,login.example-idp.com";
     QTest::newRow("not host patterns: none")
         << QByteArray("[Browser]\nAuthServerAllowlist=a.test --no-sandbox\n"
-                      "AuthNegotiateDelegateAllowlist=https://a.test\n")
+                      "AuthNegotiateDelegateAllowlist=https://a.test\n"
+                      "ServiceHosts=https://a.test/\n")
+        << ""
         << ""
         << "";
 }
 
-void TestSettings::singleSignOnServersRead()
+void TestSettings::hostPatternListsRead()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, servers);
     QFETCH(QString, delegates);
+    QFETCH(QString, service);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
@@ -370,13 +380,15 @@ void TestSettings::singleSignOnServersRead()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(ini);
     file.close();
-    AuthServerAllowlist = AuthNegotiateDelegateAllowlist = QStringLiteral("stale");
+    AuthServerAllowlist = AuthNegotiateDelegateAllowlist = ServiceHosts = QStringLiteral("stale");
     readSettingsFrom(path);
     QCOMPARE(AuthServerAllowlist, servers);
     QCOMPARE(AuthNegotiateDelegateAllowlist, delegates);
+    QCOMPARE(ServiceHosts, service);
     releaseSettings();
     QVERIFY(AuthServerAllowlist.isEmpty());
     QVERIFY(AuthNegotiateDelegateAllowlist.isEmpty());
+    QVERIFY(ServiceHosts.isEmpty());
 }
 
 void TestSettings::singleSignOnSwitchesFollowTheUsers()

@@ -94,8 +94,8 @@ void TestSettingsCheck::linesGiveTheReadersValues()
     for (const char *key :
          {settingskeys::DefaultURL, settingskeys::EnableRightClick, settingskeys::EnableDownloads,
           settingskeys::EnableNotifications, settingskeys::AuthServerAllowlist,
-          settingskeys::AuthNegotiateDelegateAllowlist,
-          settingskeys::AutoSelectCertificateIssuer}) {
+          settingskeys::AuthNegotiateDelegateAllowlist, settingskeys::AutoSelectCertificateIssuer,
+          settingskeys::ServiceHosts}) {
         const QString name = QLatin1String(key);
         const QString inLines = valueInLines(lines, name);
         QCOMPARE(inLines.isNull() ? absent : inLines,

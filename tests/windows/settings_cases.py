@@ -13,10 +13,11 @@ def utf16(text):
 def cases(default_url):
     """(name, file bytes or None for no file or "folder" for a folder, expected)."""
     def expect(url=default_url, right_click=False, downloads=False, notifications=False,
-               servers="", delegates="", issuer=""):
+               servers="", delegates="", issuer="", service=""):
         return {"DefaultURL": url, "EnableRightClick": right_click, "EnableDownloads": downloads,
                 "EnableNotifications": notifications, "AuthServerAllowlist": servers,
-                "AuthNegotiateDelegateAllowlist": delegates, "AutoSelectCertificateIssuer": issuer}
+                "AuthNegotiateDelegateAllowlist": delegates, "AutoSelectCertificateIssuer": issuer,
+                "ServiceHosts": service}
 
     return [
         ("no settings.ini", None, expect()),
@@ -62,6 +63,10 @@ def cases(default_url):
         ("sign-in servers that would carry another switch: none",
          b"[Browser]\nAuthServerAllowlist=a.test --no-sandbox\n"
          b"AuthNegotiateDelegateAllowlist=-x.test\n", expect()),
+        ("the service's hosts as written, blanks around dropped",
+         b"[Browser]\nservicehosts = *.kestrune.com,login.example-idp.com \n",
+         expect(service="*.kestrune.com,login.example-idp.com")),
+        ("the service's hosts as a URL: none", b"[Browser]\nServiceHosts=https://a.test/\n", expect()),
     ]
 
 
@@ -85,8 +90,14 @@ def check_cases():
          b"; Kestrune settings\r\n[Browser]\r\n;DefaultURL=https://commented.test/\r\n"
          b"DefaultURL=https://a.test:8443/start?x=1\r\nEnableRightClick=1\r\nEnableDownloads=$1F\r\n"
          b"EnableNotifications=-1\r\nAuthServerAllowlist=*.corp.test,intranet:8080\r\n"
-         b"AuthNegotiateDelegateAllowlist=app.corp.test\r\nAutoSelectCertificateIssuer=Example CA\r\n",
+         b"AuthNegotiateDelegateAllowlist=app.corp.test\r\nAutoSelectCertificateIssuer=Example CA\r\n"
+         b"ServiceHosts=*.a.test,login.b.test\r\n",
          0, []),
+        ("the service's hosts with a blank",
+         b"[Browser]\nServiceHosts=a.test b.test\n",
+         1, ["{file}:2: ServiceHosts=a.test b.test is not a list of host patterns the engine "
+             "reads (such as *.example.com,intranet:8080: letters, digits, '.', '-', '*', a port, "
+             "no blanks); the client passes none: every link stays in the client"]),
         ("sign-in servers the engine would not read",
          b"[Browser]\nAuthServerAllowlist=\"a.test b.test\"\nAuthNegotiateDelegateAllowlist=https://a.test\n",
          1, ["{file}:2: AuthServerAllowlist=a.test b.test is not a list of host patterns the engine "

@@ -72,7 +72,7 @@ def main():
         expected = {"DefaultURL": "https://beside.test/", "EnableRightClick": False,
                     "EnableDownloads": True, "EnableNotifications": False,
                     "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                    "AutoSelectCertificateIssuer": ""}
+                    "AutoSelectCertificateIssuer": "", "ServiceHosts": ""}
         results.expect_json("settings.ini beside the tool, not the working directory's",
                             run(tool, cwd=elsewhere).stdout, expected)
         link = os.path.join(elsewhere, "kestrune-settings")
@@ -84,7 +84,7 @@ def main():
                             {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                              "EnableDownloads": False, "EnableNotifications": False,
                              "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                             "AutoSelectCertificateIssuer": ""})
+                             "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
         with open(os.path.join(beside, "settings.ini"), "wb") as f:
             f.write(b"[Browser]\nEnableDownloads=yes\n")
         results.expect_findings("--check of the settings.ini beside the tool", run(tool, ["--check"], cwd=elsewhere), 1,

@@ -162,7 +162,7 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
     default_url = "https://%s/login" % host
     keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications",
             "AuthServerAllowlist", "AuthNegotiateDelegateAllowlist",
-            "AutoSelectCertificateIssuer"]
+            "AutoSelectCertificateIssuer", "ServiceHosts"]
     for i, (name, content, expected) in enumerate(settings_cases.cases(default_url)):
         folder = os.path.join(work, "tool%d" % i)
         os.mkdir(folder)
@@ -199,13 +199,13 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                         {"DefaultURL": "https://beside.test/", "EnableRightClick": True,
                          "EnableDownloads": False, "EnableNotifications": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                         "AutoSelectCertificateIssuer": ""})
+                         "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
     results.expect_json("windows kestrune-settings: a relative path is the working directory's",
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                          "EnableDownloads": False, "EnableNotifications": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                         "AutoSelectCertificateIssuer": ""})
+                         "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
     with open(os.path.join(beside, "settings.ini"), "wb") as f:
         f.write(b"[Browser]\r\nEnableDownloads=yes\r\n")
     results.expect_findings("windows kestrune-settings --check of the settings.ini beside it",

@@ -1,0 +1,57 @@
+#include "userclicks.h"
+
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace
+{
+// A navigation on a click starts within a few event-loop turns; a page's
+// script that waits longer than this has no user's word behind it.
+constexpr qint64 ClickLifeMs = 1000;
+} // namespace
+
+UserClicks::UserClicks(QWidget *view) : QObject(view), m_view(view)
+{
+    // The engine's input widget may be made again (a new renderer).
+    view->installEventFilter(this);
+    for (QObject *child : view->children())
+        watch(child);
+}
+
+void UserClicks::watch(QObject *child)
+{
+    if (child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+bool UserClicks::recent() const
+{
+    return m_last.isValid() && m_last.elapsed() < ClickLifeMs;
+}
+
+bool UserClicks::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view)
+            watch(static_cast<QChildEvent *>(event)->child());
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if (watched != m_view)
+            m_last.start();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // A modifier alone, or Escape, is no word to act on.
+        if (watched != m_view && key != Qt::Key_Escape && key != Qt::Key_Shift &&
+            key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            m_last.start();
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
