@@ -1,10 +1,13 @@
 // Where a link may go, which hosts are the service's, and what the caption
 // strip says of a page that is not.
 #include "core/hostpatterns.h"
+#include "frame/pagehostlabel.h"
 #include "permissions/linkroute.h"
 #include "permissions/pagehost.h"
 #include "permissions/schemebox.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QTest>
 
 Q_DECLARE_METATYPE(LinkRoute)
@@ -35,6 +38,8 @@ private slots:
     void popupTitle_data();
     void popupTitle();
     void schemeQuestion();
+    void hostFitsTheStrip_data();
+    void hostFitsTheStrip();
 };
 
 void TestLinkRoute::hostPatterns_data()
@@ -239,5 +244,37 @@ void TestLinkRoute::schemeQuestion()
     QCOMPARE(schemeAsker(QUrl(QStringLiteral("data:text/html,x"))), QStringLiteral("This page"));
 }
 
-QTEST_GUILESS_MAIN(TestLinkRoute)
+void TestLinkRoute::hostFitsTheStrip_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("width");
+    QTest::newRow("room enough") << "http://other.example/" << 1000;
+    QTest::newRow("a long host: its start goes")
+        << "https://a.very.long.name.of.a.host.under.other.example/" << 120;
+    QTest::newRow("plain http: the prefix kept") << "http://a.very.long.name.other.example/" << 210;
+    QTest::newRow("not even the prefix") << "http://a.long.name.other.example/" << 30;
+}
+
+void TestLinkRoute::hostFitsTheStrip()
+{
+    QFETCH(QString, url);
+    QFETCH(int, width);
+    const PageHostText text = pageHostText(QUrl(url), Hosts);
+    const QFontMetrics metrics{QFont()};
+    const QString fitted = fittedPageHost(text, metrics, width);
+    QVERIFY(metrics.horizontalAdvance(fitted) <= width);
+    if (metrics.horizontalAdvance(text.shown) <= width) {
+        QCOMPARE(fitted, text.shown);
+    } else if (metrics.horizontalAdvance(text.prefix + QChar(0x2026)) < width) {
+        // The host's end names its site: it stays.
+        QVERIFY2(fitted.startsWith(text.prefix + QChar(0x2026)), qPrintable(fitted));
+        QVERIFY(text.host.endsWith(fitted.mid(text.prefix.size() + 1)));
+        QVERIFY(fitted.endsWith(QStringLiteral("other.example")));
+    } else {
+        QVERIFY(fitted.size() < text.shown.size());
+    }
+}
+
+// Font metrics want a GUI application; no display is needed (offscreen).
+QTEST_MAIN(TestLinkRoute)
 #include "tst_linkroute.moc"
