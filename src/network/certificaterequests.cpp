@@ -1,5 +1,6 @@
 #include "certificaterequests.h"
 
+#include "app/viewbox.h"
 #include "certificatebox.h"
 #include "certificatechoice.h"
 
@@ -79,11 +80,7 @@ void CertificateRequests::showNext()
         if (m_open)
             answer(-1);
     });
-    m_viewHadFocus = view->hasFocus();
-    view->setEnabled(false);
-    m_box->show();
-    m_box->raise();
-    m_box->activateWindow();
+    showOverView(m_box, view, m_viewHadFocus);
 }
 
 void CertificateRequests::answer(int chosen)
@@ -95,17 +92,10 @@ void CertificateRequests::answer(int chosen)
         request.select(offered.at(chosen));
     else
         request.selectNone();
-    if (m_box) {
+    if (m_box)
         m_box->disconnect(this);
-        m_box->hide();
-        m_box->deleteLater();
-        m_box = nullptr;
-    }
-    if (QWebEngineView *view = QWebEngineView::forPage(m_page)) {
-        view->setEnabled(true);
-        if (m_viewHadFocus)
-            view->setFocus();
-    }
+    closeOverView(m_box, QWebEngineView::forPage(m_page), m_viewHadFocus);
+    m_box = nullptr;
     // The next request's box once this one's answer has gone to the engine.
     QTimer::singleShot(0, this, &CertificateRequests::showNext);
 }

@@ -1,5 +1,6 @@
 #include "schemerequests.h"
 
+#include "app/viewbox.h"
 #include "schemebox.h"
 
 #include <QDesktopServices>
@@ -24,11 +25,7 @@ void SchemeRequests::ask(const QUrl &link)
             [this](int result) { answer(result == QDialog::Accepted); });
     // Gone with its window: nobody said Open.
     connect(m_box, &QObject::destroyed, this, [this] { answer(false); });
-    m_viewHadFocus = view->hasFocus();
-    view->setEnabled(false);
-    m_box->show();
-    m_box->raise();
-    m_box->activateWindow();
+    showOverView(m_box, view, m_viewHadFocus);
 }
 
 void SchemeRequests::cancel()
@@ -41,17 +38,10 @@ void SchemeRequests::answer(bool open)
 {
     const QUrl link = m_link;
     m_link = QUrl();
-    if (m_box) {
+    if (m_box)
         m_box->disconnect(this);
-        m_box->hide();
-        m_box->deleteLater();
-        m_box = nullptr;
-    }
-    if (QWebEngineView *view = QWebEngineView::forPage(m_page)) {
-        view->setEnabled(true);
-        if (m_viewHadFocus)
-            view->setFocus();
-    }
+    closeOverView(m_box, QWebEngineView::forPage(m_page), m_viewHadFocus);
+    m_box = nullptr;
     if (open && link.isValid())
         QDesktopServices::openUrl(link);
 }

@@ -123,17 +123,9 @@ struct Fixture : PrivateRun {
                                                    extraBody));
         QDir().mkpath(downloadFolder());
         // Were the saved file opened, the desktop's opener would be asked.
-        const QString bin = home.root() + "/bin";
-        QDir().mkpath(bin);
-        opened = home.root() + "/opened";
-        for (const char *opener : {"xdg-open", "gio", "kde-open", "gnome-open", "exo-open"}) {
-            QFile script(bin + '/' + QLatin1String(opener));
-            if (!script.open(QIODevice::WriteOnly))
-                return false;
-            script.write("#!/bin/sh\necho \"$@\" >> '" + opened.toUtf8() + "'\n");
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        client.environment().insert("PATH", bin + ':' + client.environment().value("PATH"));
+        opened = recordDesktopOpeners();
+        if (opened.isEmpty())
+            return false;
         before = diskState(home.root());
         return PrivateRun::start("/start", "EnableDownloads=" + downloads + "\n");
     }

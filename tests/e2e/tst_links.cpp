@@ -14,7 +14,6 @@
 #include "pages.h"
 #include "privaterun.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -40,19 +39,9 @@ struct Fixture : PrivateRun {
         // With a link back to the service where the service's link was.
         other.serveHtml("/away", colouredPage("white", "<a href='" + server.url("/start") + "' " +
                                                            Box + ">back</a>"));
-        const QString bin = home.root() + "/bin";
-        QDir().mkpath(bin);
-        openedFile = home.root() + "/opened";
-        for (const char *opener : {"xdg-open", "gio", "kde-open", "gnome-open", "exo-open"}) {
-            QFile script(bin + '/' + QLatin1String(opener));
-            if (!script.open(QIODevice::WriteOnly))
-                return false;
-            script.write("#!/bin/sh\necho \"$@\" >> '" + openedFile.toUtf8() + "'\n");
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        client.environment().insert("PATH", bin + ':' + client.environment().value("PATH"));
-        client.environment().remove("BROWSER");
-        client.environment().remove("DEFAULT_BROWSER");
+        openedFile = recordDesktopOpeners();
+        if (openedFile.isEmpty())
+            return false;
         return PrivateRun::start("/start", settings);
     }
     QByteArray otherUrl(const QByteArray &path) const
@@ -246,6 +235,8 @@ void TestLinks::otherSchemeAsksFirst()
     QCOMPARE(f.opened(), opened);
     QCOMPARE(f.others(), QList<qulonglong>());
     QCOMPARE(f.server.count("/handler"), 0);
+    // The page stays as it was, neither reloaded nor left.
+    QCOMPARE(f.server.count("/start"), 1);
     QCOMPARE(quitClient(f.client), 0);
 }
 

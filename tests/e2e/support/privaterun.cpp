@@ -1,5 +1,8 @@
 #include "privaterun.h"
 
+#include <QDir>
+#include <QFile>
+
 PrivateRun::PrivateRun()
 {
     home.applyTo(client.environment());
@@ -52,4 +55,24 @@ QStringList PrivateRun::written() const
     for (const QString &change : diskChanges(m_folderBefore, diskState(client.folder())))
         changes << QStringLiteral("client folder: ") + change;
     return changes;
+}
+
+QString PrivateRun::recordDesktopOpeners()
+{
+    const QString bin = home.root() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    const QString opened = home.root() + QStringLiteral("/opened");
+    for (const char *opener : {"xdg-open", "gio", "kde-open", "gnome-open", "exo-open"}) {
+        QFile script(bin + u'/' + QLatin1String(opener));
+        if (!script.open(QIODevice::WriteOnly))
+            return QString();
+        script.write("#!/bin/sh\necho \"$@\" >> '" + opened.toUtf8() + "'\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment &env = client.environment();
+    env.insert(QStringLiteral("PATH"), bin + u':' + env.value(QStringLiteral("PATH")));
+    // Qt asks these before the desktop's opener.
+    env.remove(QStringLiteral("BROWSER"));
+    env.remove(QStringLiteral("DEFAULT_BROWSER"));
+    return opened;
 }

@@ -39,6 +39,11 @@ public:
     // Clicks at screenPos until the server hears once more of path (with query,
     // when one is given).
     bool clickUntil(const QPoint &screenPos, const QByteArray &path, const QByteArray &query = {});
+    // Puts recorders of the desktop's openers (xdg-open, gio, kde-open, ...)
+    // first on the client's PATH; each call appends a line of its arguments
+    // to the file whose path this gives (absent until the first call).
+    // Empty where the recorders could not be written.
+    QString recordDesktopOpeners();
     // What changed below the home and the client's folder since the start.
     QStringList written() const;
 
