@@ -98,27 +98,32 @@ void TestLinks::linkGoesWhereItBelongs_data()
     QTest::addColumn<QByteArray>("settings"); // beside DefaultURL
     QTest::addColumn<bool>("click");          // clicked at the box, else left alone
     QTest::addColumn<bool>("toDesktop");      // the desktop is asked, else the client shows it
+    QTest::addColumn<QString>("popup"); // the title of the pop-up that shows it; none: the window
 
     const QByteArray hosts = "ServiceHosts=*.service.test,login.example:1\n";
     const QByteArray link = "<a href='{other}' " + Box + ">go</a>";
     const QByteArray blank = "<a href='{other}' target=_blank " + Box + ">go</a>";
     const QByteArray open =
         "<button id=b " + Box + ">go</button><script>b.onclick = () => open('{other}');</script>";
-    QTest::newRow("link") << link << hosts << true << true;
-    QTest::newRow("link, target=_blank") << blank << hosts << true << true;
-    QTest::newRow("window.open on a click") << open << hosts << true << true;
+    QTest::newRow("link") << link << hosts << true << true << QString();
+    QTest::newRow("link, target=_blank") << blank << hosts << true << true << QString();
+    QTest::newRow("window.open on a click") << open << hosts << true << true << QString();
     QTest::newRow("link to a host the patterns name")
-        << link << QByteArray("ServiceHosts=local*\n") << true << false;
+        << link << QByteArray("ServiceHosts=local*\n") << true << false << QString();
     QTest::newRow("link through the service's redirect")
-        << QByteArray("<a href='/bounce' " + Box + ">go</a>") << hosts << true << false;
+        << QByteArray("<a href='/bounce' " + Box + ">go</a>") << hosts << true << false
+        << QString();
     QTest::newRow("form post")
         << "<form method=post action='{other}'><input type=hidden name=a value=1><button " + Box +
                ">go</button></form>"
-        << hosts << true << false;
+        << hosts << true << false << QString();
     QTest::newRow("script navigation without a click")
         << QByteArray("<script>setTimeout(() => location = '{other}', 1500);</script>") << hosts
-        << false << false;
-    QTest::newRow("no ServiceHosts: the link stays") << link << QByteArray() << true << false;
+        << false << false << QString();
+    QTest::newRow("no ServiceHosts: the link stays")
+        << link << QByteArray() << true << false << QString();
+    QTest::newRow("no ServiceHosts: target=_blank opens a pop-up, titled with its host")
+        << blank << QByteArray() << true << false << QStringLiteral("^localhost - Page$");
 }
 
 void TestLinks::linkGoesWhereItBelongs()
@@ -127,6 +132,7 @@ void TestLinks::linkGoesWhereItBelongs()
     QFETCH(QByteArray, settings);
     QFETCH(bool, click);
     QFETCH(bool, toDesktop);
+    QFETCH(QString, popup);
 
     Fixture f;
     QVERIFY(f.start(body.replace("{other}", f.otherUrl("/away")), settings));
@@ -146,8 +152,10 @@ void TestLinks::linkGoesWhereItBelongs()
         QTest::qWait(1000);
         QCOMPARE(f.opened(), QStringList());
         QCOMPARE(f.other.count("/away"), 1);
-        // In the window itself.
-        QCOMPARE(f.others(), QList<qulonglong>());
+        if (popup.isEmpty()) // in the window itself
+            QCOMPARE(f.others(), QList<qulonglong>());
+        else
+            QVERIFY2(f.client.waitForWindow(popup), qPrintable(f.client.describe()));
     }
     QCOMPARE(f.server.count("/start"), 1);
     QCOMPARE(quitClient(f.client), 0);
@@ -195,6 +203,7 @@ void TestLinks::otherSchemeAsksFirst_data()
     const QByteArray probe = "<a href='web+probe:x' " + Box + ">go</a>";
     const QByteArray mail = "<a href='mailto:someone@service.test' " + Box + ">go</a>";
     QTest::newRow("web+probe: Cancel") << probe << true << "Escape" << QStringList();
+    QTest::newRow("web+probe: the quit mark while asked") << probe << true << "x" << QStringList();
     QTest::newRow("web+probe: Open") << probe << true << "alt+o" << QStringList{"web+probe:x"};
     QTest::newRow("web+probe: after registerProtocolHandler, still asked")
         << "<script>navigator.registerProtocolHandler('web+probe', '/handler?%s');</script>" + probe
@@ -225,6 +234,12 @@ void TestLinks::otherSchemeAsksFirst()
         const qulonglong box = f.client.waitForWindow(SchemeBoxTitle);
         QVERIFY2(box, qPrintable(f.client.describe()));
         QCOMPARE(f.opened(), QStringList());
+        if (answer == QLatin1String("x")) {
+            // "x" still ends the client, the question answered as Cancel.
+            QCOMPARE(quitClient(f.client), 0);
+            QCOMPARE(f.opened(), QStringList());
+            return;
+        }
         xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
         xdo({QStringLiteral("key"), answer});
         QVERIFY(waitUntil([&] { return f.client.windows(SchemeBoxTitle).isEmpty(); }));
