@@ -6,9 +6,10 @@
 
 namespace
 {
-// A navigation on a click starts within a few event-loop turns; a page's
-// script that waits longer than this has no user's word behind it.
-constexpr qint64 ClickLifeMs = 1000;
+// A navigation on a click reaches the page within some tens of milliseconds,
+// a loaded machine's too; a page's script that waits longer than this has no
+// user's word behind it (Chromium's own user activation lasts 5 s).
+constexpr qint64 ClickLifeMs = 2000;
 } // namespace
 
 UserClicks::UserClicks(QWidget *view) : QObject(view), m_view(view)
