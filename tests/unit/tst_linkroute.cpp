@@ -84,7 +84,8 @@ void TestLinkRoute::serviceHosts_data()
     QTest::newRow("another site") << "https://other.example/" << false;
     QTest::newRow("a look-alike, punycode") << "https://app.xn--kstrune-7gg.com/" << false;
     // Cyrillic "е" (U+0435) in place of "e": its ASCII form is not the start host.
-    QTest::newRow("a look-alike in Unicode") << u"https://app.k\u0435strune.com/"_qs << false;
+    QTest::newRow("a look-alike in Unicode")
+        << QStringLiteral("https://app.k\u0435strune.com/") << false;
     QTest::newRow("no host") << "data:text/html,x" << false;
 }
 
@@ -179,7 +180,7 @@ void TestLinkRoute::pageHost_data()
     QTest::newRow("plain http to the service")
         << "http://app.kestrune.com/" << QString() << QString();
     QTest::newRow("a look-alike, in ASCII")
-        << u"https://app.k\u0435strune.com/"_qs << "app.xn--kstrune-7gg.com"
+        << QStringLiteral("https://app.k\u0435strune.com/") << "app.xn--kstrune-7gg.com"
         << "Page of app.xn--kstrune-7gg.com";
     QTest::newRow("upper case") << "https://OTHER.Example/"
                                 << "other.example"
@@ -221,8 +222,9 @@ void TestLinkRoute::popupTitle_data()
                                                               << "127.0.0.1";
     QTest::newRow("no title yet") << "https://other.example/" << QString() << "other.example";
     QTest::newRow("the empty page") << "about:blank" << QString() << QString();
-    QTest::newRow("a look-alike host in ASCII") << u"https://k\u0435strune.com/"_qs << "Kestrune"
-                                                << "xn--kstrune-7gg.com - Kestrune";
+    QTest::newRow("a look-alike host in ASCII")
+        << QStringLiteral("https://k\u0435strune.com/") << "Kestrune"
+        << "xn--kstrune-7gg.com - Kestrune";
 }
 
 void TestLinkRoute::popupTitle()
