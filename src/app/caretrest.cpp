@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
+CaretRest *CaretRest::s_current = nullptr;
+
 CaretRest::CaretRest(const CaretBlink &blink, QObject *parent) : QObject(parent)
 {
     QStyleHints *hints = QGuiApplication::styleHints();
@@ -19,6 +21,19 @@ CaretRest::CaretRest(const CaretBlink &blink, QObject *parent) : QObject(parent)
     connect(&m_timeout, &QTimer::timeout, this, &CaretRest::rest);
     qApp->installEventFilter(this);
     m_timeout.start();
+    s_current = this;
+}
+
+CaretRest::~CaretRest()
+{
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+void CaretRest::wakeForNewPage()
+{
+    if (s_current)
+        s_current->wake();
 }
 
 bool CaretRest::eventFilter(QObject *watched, QEvent *event)

@@ -17,8 +17,14 @@ class CaretRest : public QObject
     Q_OBJECT
 public:
     explicit CaretRest(const CaretBlink &blink, QObject *parent = nullptr);
+    ~CaretRest() override;
 
     bool resting() const { return m_resting; }
+
+    // Wakes the caret as a key does: call before a page is made, which would
+    // otherwise take the rest's steady caret for good (a pop-up that a page's
+    // script opens while the caret rests).
+    static void wakeForNewPage();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,6 +36,7 @@ private:
     int m_flashTime;
     bool m_resting = false;
     QTimer m_timeout;
+    static CaretRest *s_current;
 };
 
 // The desktop's caret blink: XSETTINGS where a settings manager runs.

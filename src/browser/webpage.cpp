@@ -1,5 +1,6 @@
 #include "webpage.h"
 
+#include "app/caretrest.h"
 #include "app/errorboxes.h"
 #include "chromium.h"
 #include "desktopnotifications.h"
@@ -77,6 +78,7 @@ QWebEnginePage *TWebPage::createWindow(WebWindowType)
 {
     QWebEnginePage *created = nullptr;
     guarded([&] {
+        CaretRest::wakeForNewPage();
         auto *opener = qobject_cast<TChromium *>(parent());
         auto *popup = new PopupWindow(
             profile(), opener ? opener->onContextMenuCommand() : TChromium::ContextMenuCommand(),

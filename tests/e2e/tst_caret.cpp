@@ -2,7 +2,8 @@
 // with blinking off, a page's caret stands still from its first frame; with
 // a blink time, it blinks; the client's own text field (the find bar's) stops
 // blinking, shown, after the desktop's blink timeout without a key or a
-// click, and blinks again with the next key.
+// click, and blinks again with the next key; a pop-up that a page opens while
+// the caret rests has a blinking caret all the same.
 #include "pages.h"
 #include "privaterun.h"
 
@@ -109,6 +110,7 @@ private slots:
     void pageCaretAsTheDesktopSays_data();
     void pageCaretAsTheDesktopSays();
     void ownFieldRests();
+    void popupOpenedAtRestBlinks();
 };
 
 void TestCaret::pageCaretAsTheDesktopSays_data()
@@ -164,6 +166,32 @@ void TestCaret::ownFieldRests()
     // A key wakes it (Shift alone: the field's text stays as it was).
     xdo({QStringLiteral("key"), QStringLiteral("shift")});
     QVERIFY(blinks(shots(field, 1500)));
+    QCOMPARE(quitClient(r.client), 0);
+}
+
+void TestCaret::popupOpenedAtRestBlinks()
+{
+    PrivateRun r;
+    SettingsManager manager(r.home.folder("HOME") + QStringLiteral("/xsettingsd.conf"));
+    QVERIFY(manager.start("Net/CursorBlinkTime 600\nGtk/CursorBlinkTimeout 2\n"));
+    // A click's script opens the pop-up 3 s later, once the caret rests (a
+    // click lets a script open windows for some seconds).
+    r.server.serveHtml("/start",
+                       colouredPage("white", "<button id=b style='position:fixed;left:0;top:0;"
+                                             "width:400px;height:200px'>open</button><script>"
+                                             "b.onclick = () => { fetch('/clicked'); setTimeout("
+                                             "() => window.open('/pop', '', 'left=100,top=100,"
+                                             "width=500,height=300'), 3000); };</script>"));
+    r.server.serveHtml("/pop", "<title>pop</title>" + colouredPage("white", Field));
+    QVERIFY(r.start("/start"));
+    QVERIFY(r.clickUntil(r.page(200, 100), "/clicked"));
+    const qulonglong popup = r.client.waitForWindow(QStringLiteral("^pop$"));
+    QVERIFY(popup);
+    QVERIFY(r.clickUntil(windowGeometry(popup).topLeft() + QPoint(200, 40), "/focused"));
+    const QList<QImage> caret =
+        shots(QRect(windowGeometry(popup).topLeft() + QPoint(10, 10), QSize(40, 60)), 1500);
+    QVERIFY(darkPixels(withCaret(caret)) >= 15);
+    QVERIFY(blinks(caret));
     QCOMPARE(quitClient(r.client), 0);
 }
 
