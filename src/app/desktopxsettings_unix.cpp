@@ -11,13 +11,15 @@ namespace
 {
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_atom_t atom(xcb_connection_t *connection, const QByteArray &name)
+xcb_intern_atom_cookie_t askAtom(xcb_connection_t *connection, const QByteArray &name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()),
-            nullptr),
-        &std::free);
+    return xcb_intern_atom(connection, 0, quint16(name.size()), name.constData());
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr),
+                                               &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -40,9 +42,12 @@ QByteArray desktopXSettings()
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return {};
-    const xcb_atom_t selection =
-        atom(connection, "_XSETTINGS_S" + QByteArray::number(screenNumber()));
-    const xcb_atom_t settings = atom(connection, "_XSETTINGS_SETTINGS");
+    // Both asked at once: one round trip.
+    const xcb_intern_atom_cookie_t selectionAsked =
+        askAtom(connection, "_XSETTINGS_S" + QByteArray::number(screenNumber()));
+    const xcb_intern_atom_cookie_t settingsAsked = askAtom(connection, "_XSETTINGS_SETTINGS");
+    const xcb_atom_t selection = atom(connection, selectionAsked);
+    const xcb_atom_t settings = atom(connection, settingsAsked);
     if (selection == XCB_ATOM_NONE || settings == XCB_ATOM_NONE)
         return {};
     const Reply<xcb_get_selection_owner_reply_t> owner(
