@@ -143,10 +143,10 @@ void TestCaretBlink::cutProperty()
     const QByteArray whole = gnomeLike(false);
     const Integers all = xsettingsIntegers(whole);
     for (qsizetype length = 0; length < whole.size(); ++length) {
-        const Integers part = xsettingsIntegers(whole.left(length));
-        for (auto it = part.constBegin(); it != part.constEnd(); ++it)
+        const Integers read = xsettingsIntegers(whole.left(length));
+        for (auto it = read.constBegin(); it != read.constEnd(); ++it)
             QCOMPARE(all.value(it.key()), it.value());
-        QVERIFY(part.size() < all.size());
+        QVERIFY(read.size() < all.size());
     }
 }
 
