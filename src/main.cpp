@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/caretrest.h"
 #include "app/errorboxes.h"
 #include "app/qttranslations.h"
 #include "app/sessionend.h"
@@ -35,6 +36,9 @@ int main(int argc, char *argv[])
     tellWithoutSessionBus();
     opening.reset();
     installQtTranslations(&app);
+
+    // Before the first page, which takes the caret's blink as it is then.
+    CaretRest caretRest(desktopCaretBlink());
 
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::ended, &TApplication::Terminate);

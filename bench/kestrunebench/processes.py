@@ -168,6 +168,20 @@ class Tree:
                 pass
         return pss, anon, rss, uss
 
+    def read_bytes(self):
+        """Bytes that storage delivered to the live members (/proc/PID/io read_bytes:
+        reads and page faults of mapped files that missed the page cache)."""
+        total = 0
+        for pid in self.alive():
+            try:
+                with open(f"/proc/{pid}/io", "rb") as f:
+                    for line in f:
+                        if line.startswith(b"read_bytes:"):
+                            total += int(line.split()[1])
+            except (OSError, ValueError):
+                pass
+        return total
+
     def snapshot(self):
         self.name_kinds()
         snap = {}

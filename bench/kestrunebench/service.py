@@ -233,6 +233,9 @@ class ServiceBench(Bench):
         try:
             ready_t, parts = self.wait_ready(run_id, f"{folder}/page1.ipynb", proc, tree)
             result["cold_ready_ms" if cold else "ready_ms"] = ready_t - t_launch * 1000
+            if cold:
+                tree.refresh()
+                result["cold_read_mib"] = tree.read_bytes() / 2**20
             if parts:
                 result["ready_parts_ms"] = {
                     k: (v if k == "resources" else v - t_launch * 1000)

@@ -107,6 +107,22 @@ def ready_parts(results, programs):
     return lines + [""] if len(lines) > 4 else []
 
 
+def cold_reads(results, programs):
+    """What a cold start read from the disk, where the runs measured it."""
+    cells = []
+    for program in programs:
+        values = [r["cold_read_mib"] for r in results if r["program"] == program
+                  and r["label"] == "cold" and "failure" not in r and "cold_read_mib" in r]
+        if values:
+            cells.append(f"{program} {fmt(statistics.median(values), 1)} MiB")
+    if not cells:
+        return []
+    return ["Read from the disk on a cold start until the first useful screen, by the whole "
+            "process tree (medians; read_bytes in /proc/PID/io of the processes alive then, which "
+            "counts reads and page faults of mapped files that missed the page cache): "
+            + ", ".join(cells) + ".", ""]
+
+
 def idle_threads(results, programs, top=5):
     lines = []
     for prefix, when in (("", "the cursor in a cell"), ("still_", "no cell edited")):
@@ -160,6 +176,7 @@ def markdown(sums, meta, results, programs):
              "for the idle figure.", ""]
     lines += table(sums["runs"], programs, SERVICE_FIGURES, meta) + [""]
     lines += table(sums["runs"], programs, SERVICE_EXTRA, meta) + [""]
+    lines += cold_reads(results, programs)
     lines += ready_parts(results, programs)
     lines += idle_threads(results, programs)
     if any(sums["long"].get(p, {}).get("runs") for p in programs):

@@ -1,5 +1,6 @@
 #include "webpage.h"
 
+#include "app/caretrest.h"
 #include "app/errorboxes.h"
 #include "chromium.h"
 #include "desktopnotifications.h"
@@ -143,6 +144,8 @@ QWebEnginePage *TWebPage::createWindow(WebWindowType)
 
 void TWebPage::openWindow(QWebEngineNewWindowRequest &request)
 {
+    // A page made at rest would keep a steady caret for good.
+    CaretRest::wakeForNewPage();
     auto *opener = qobject_cast<TChromium *>(parent());
     auto *popup = new PopupWindow(
         profile(), opener ? opener->onContextMenuCommand() : TChromium::ContextMenuCommand(),

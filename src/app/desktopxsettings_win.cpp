@@ -1,0 +1,6 @@
+#include "desktopxsettings.h"
+
+QByteArray desktopXSettings()
+{
+    return {};
+}
