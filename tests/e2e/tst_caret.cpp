@@ -185,7 +185,7 @@ void TestCaret::popupOpenedAtRestBlinks()
     r.server.serveHtml("/pop", "<title>pop</title>" + colouredPage("white", Field));
     QVERIFY(r.start("/start"));
     QVERIFY(r.clickUntil(r.page(200, 100), "/clicked"));
-    const qulonglong popup = r.client.waitForWindow(QStringLiteral("^pop$"));
+    const qulonglong popup = r.client.waitForWindow(QStringLiteral("^127\\.0\\.0\\.1 - pop$"));
     QVERIFY(popup);
     QVERIFY(r.clickUntil(windowGeometry(popup).topLeft() + QPoint(200, 40), "/focused"));
     const QList<QImage> caret =
