@@ -7,18 +7,17 @@
 #include "leaverequest.h"
 #include "network/certificaterequests.h"
 #include "pagedialogs.h"
+#include "permissions/capturerequests.h"
+#include "permissions/enginepermissions.h"
 #include "popupwindow.h"
 
 #include <QAuthenticator>
-#include <QtWebEngineCore/qtwebenginecoreversion.h>
 #include <QWebEngineView>
-#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-#include <QWebEnginePermission>
-#endif
 
 TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent), m_dialogs(new PageDialogs(this)),
-      m_leave(new LeaveRequest(this, m_dialogs)), m_certificates(new CertificateRequests(this))
+      m_leave(new LeaveRequest(this, m_dialogs)), m_certificates(new CertificateRequests(this)),
+      m_captures(new CaptureRequests(this))
 {
     connect(this, &QWebEnginePage::selectClientCertificate, this,
             [this](QWebEngineClientCertificateSelection selection) {
@@ -30,33 +29,11 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
                 emit closeWanted();
         });
     });
-    // Camera, microphone, location and the rest are refused at once, so that
-    // the page hears the answer instead of waiting for ever; notifications too,
-    // but for the origin that settings.ini lets notify.
-#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    connect(this, &QWebEnginePage::permissionRequested, this,
-            [this](QWebEnginePermission permission) {
-                guarded([&] {
-                    if (permission.permissionType() ==
-                            QWebEnginePermission::PermissionType::Notifications &&
-                        DesktopNotifications::allows(this->profile(), permission.origin()))
-                        permission.grant();
-                    else
-                        permission.deny();
-                });
-            });
-#else
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) {
-                guarded([&] {
-                    const bool granted = feature == Notifications &&
-                                         DesktopNotifications::allows(this->profile(), origin);
-                    setFeaturePermission(origin, feature,
-                                         granted ? PermissionGrantedByUser
-                                                 : PermissionDeniedByUser);
-                });
-            });
-#endif
+    // Camera, microphone, screen and clipboard as the profile's permissions
+    // let them; notifications for the origin that settings.ini lets notify.
+    answerPagePermissions(this, m_captures, [this](const QUrl &origin) {
+        return DesktopNotifications::allows(this->profile(), origin);
+    });
     // Nobody here can answer a login challenge: a null authenticator cancels it.
     // Left alone, the engine answers with empty credentials, again and again.
     connect(this, &QWebEnginePage::authenticationRequired, this,
@@ -71,6 +48,7 @@ TWebPage::~TWebPage()
 {
     // Answered while the page can still pass the answer on.
     delete m_certificates;
+    delete m_captures;
 }
 
 QWebEnginePage *TWebPage::createWindow(WebWindowType)
@@ -94,8 +72,10 @@ void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> sta
 void TWebPage::setDialogsRefused(bool refused)
 {
     m_dialogs->setRefused(refused);
-    if (refused)
+    if (refused) {
         m_certificates->cancelAll();
+        m_captures->cancelAll();
+    }
 }
 
 void TWebPage::triggerAction(WebAction action, bool checked)

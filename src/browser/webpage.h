@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CaptureRequests;
 class CertificateRequests;
 class LeaveRequest;
 class PageDialogs;
@@ -16,14 +17,16 @@ class TWebPage : public QWebEnginePage
     Q_OBJECT
 public:
     TWebPage(QWebEngineProfile *profile, QObject *parent);
-    // A request for a client certificate still open ends without one.
+    // A request for a client certificate still open ends without one, one
+    // to capture is refused.
     ~TWebPage() override;
 
     // Asks whether the page may be left; letGo runs once it lets go, stayed
     // when the user keeps it (LeaveRequest).
     void askToLeave(std::function<void()> letGo, std::function<void()> stayed = {});
     // While refused, the page's dialogs return at once as if cancelled; an
-    // open request for a client certificate ends without one.
+    // open request for a client certificate ends without one, one to capture
+    // is refused.
     void setDialogsRefused(bool refused);
 
     // A reload, from a key, the context menu or the client, asks as a reload
@@ -51,4 +54,5 @@ private:
     PageDialogs *m_dialogs;
     LeaveRequest *m_leave;
     CertificateRequests *m_certificates;
+    CaptureRequests *m_captures;
 };

@@ -10,6 +10,7 @@
 #include "browser/urltext.h"
 #include "browser/webpage.h"
 #include "captioncontrol.h"
+#include "capturesign.h"
 #include "layout.h"
 #include "settings/settings.h"
 #include "sharppicture.h"
@@ -86,6 +87,8 @@ TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
     MaximizeBtn = captionImage(CaptionPicture::Maximize, this);
     RestoreBtn = captionImage(CaptionPicture::Restore, this);
     RestoreBtn->hide();
+    InUseSign = new CaptureSign(this);
+    connect(InUseSign, &CaptureSign::changed, this, [this] { FormResize(this); });
     // The browser lies above every drawn control, the grip's corner included.
     Chromium1->raise();
     makeAccessible(this);
@@ -135,6 +138,7 @@ void TKestrune::FormResize(QObject *)
     MaximizeBtn->setGeometry(l.maximizeImage);
     RestoreBtn->setGeometry(l.restoreImage);
     Label1->setGeometry(l.quitMark);
+    InUseSign->setGeometry(captureSignRect(width(), InUseSign->glyphs()));
     ResizeBtn->setGeometry(l.grip);
     Chromium1->setGeometry(l.browser);
     MaximizeBtn->setVisible(l.maximizeShown);

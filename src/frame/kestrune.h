@@ -7,13 +7,14 @@
 #include <functional>
 
 class CaptionControl;
+class CaptureSign;
 class QAction;
 class QWebEngineProfile;
 class TChromium;
 
-// The main window: a frameless window with its own caption strip (logo, "_",
-// maximize or restore image, "x"), an invisible sizing grip in the
-// bottom-right corner, and the browser below the strip. Only "x" ends it.
+// The main window: a frameless window with its own caption strip (logo, the
+// sign of what the pages capture, "_", maximize or restore image, "x"), an invisible sizing grip in
+// the bottom-right corner, and the browser below the strip. Only "x" ends it.
 class TKestrune : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     QWidget *ResizeBtn = nullptr;
     CaptionControl *MaximizeBtn = nullptr;
     CaptionControl *RestoreBtn = nullptr;
+    // What the pages capture, left of "_"; hidden while nothing.
+    CaptureSign *InUseSign = nullptr;
 
     // Reads the settings and hands the start URL to the browser.
     void FormCreate(QObject *Sender);
