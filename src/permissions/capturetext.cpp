@@ -13,9 +13,12 @@ QString tr(const char *text)
 
 QString captureAsker(const QUrl &origin)
 {
+    const int schemePort = origin.scheme() == QLatin1String("https")  ? 443
+                           : origin.scheme() == QLatin1String("http") ? 80
+                                                                      : -1;
     QUrl asker;
     asker.setHost(origin.host());
-    asker.setPort(origin.port());
+    asker.setPort(origin.port() == schemePort ? -1 : origin.port());
     return asker.authority(); // an IPv6 address in brackets, before its port
 }
 
