@@ -13,9 +13,6 @@
 #include "pages.h"
 #include "privaterun.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 
 namespace
@@ -112,18 +109,6 @@ bool showsSomething(const QImage &image)
             if (image.pixel(x, y) != StripColour)
                 return true;
     return false;
-}
-
-QStringList accessibleNames(const AccessibilityBus &bus, qint64 pid)
-{
-    QStringList names;
-    const QJsonArray nodes = QJsonDocument::fromJson(readAccessibility(bus, {QStringLiteral("tree"),
-                                                                             QString::number(pid)}))
-                                 .array();
-    for (const QJsonValue &v : nodes)
-        if (v.toObject().value(QStringLiteral("showing")).toBool())
-            names << v.toObject().value(QStringLiteral("name")).toString();
-    return names;
 }
 } // namespace
 
@@ -293,7 +278,7 @@ void TestCapture::signWhileHeld()
     QStringList names;
     const auto named = [&](const QString &name) {
         return waitUntil([&] {
-            names = accessibleNames(bus, f.client.pid());
+            names = shownAccessibleNames(bus, f.client.pid());
             return names.contains(name);
         });
     };
@@ -323,7 +308,7 @@ void TestCapture::signWhileHeld()
     QVERIFY2(waitUntil([&] { return !showsSomething(f.signArea(3)); }),
              qPrintable(f.client.describe()));
     QVERIFY(waitUntil([&] {
-        names = accessibleNames(bus, f.client.pid());
+        names = shownAccessibleNames(bus, f.client.pid());
         return !names.join(u'\n').contains(QStringLiteral("in use"));
     }));
     QCOMPARE(quitClient(f.client), 0);

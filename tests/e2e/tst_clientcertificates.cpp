@@ -12,9 +12,6 @@
 #include "testauthority.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -116,19 +113,6 @@ QString boxTitle(const CertificateSite &site)
     return QStringLiteral("^Select a certificate for %1$")
         .arg(QRegularExpression::escape(QString::fromLatin1(site.host())));
 }
-
-// The names an assistive technology reads in the client's windows.
-QStringList accessibleNames(const AccessibilityBus &bus, qint64 pid)
-{
-    QStringList names;
-    const QJsonArray nodes = QJsonDocument::fromJson(readAccessibility(bus, {QStringLiteral("tree"),
-                                                                             QString::number(pid)}))
-                                 .array();
-    for (const QJsonValue &v : nodes)
-        if (v.toObject().value(QStringLiteral("showing")).toBool())
-            names << v.toObject().value(QStringLiteral("name")).toString();
-    return names;
-}
 } // namespace
 
 class TestClientCertificates : public QObject
@@ -194,7 +178,7 @@ void TestClientCertificates::certificateAskedFor()
                                      user.expiryDate().toUTC().date().toString(Qt::ISODate));
         QStringList names;
         QVERIFY2(waitUntil([&] {
-                     names = accessibleNames(f.bus, f.client.pid());
+                     names = shownAccessibleNames(f.bus, f.client.pid());
                      return names.contains(row);
                  }),
                  qPrintable(names.join(u'\n')));

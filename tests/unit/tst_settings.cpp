@@ -10,6 +10,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace
+{
+// Reads the settings from a file of these bytes; false where it cannot be written.
+bool readSettingsOf(const QByteArray &ini)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size())
+        return false;
+    f.close();
+    readSettingsFrom(path);
+    return true;
+}
+} // namespace
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -148,14 +164,8 @@ void TestSettings::enableDownloads()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, downloads);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
     EnableDownloads = !downloads;
-    readSettingsFrom(path);
+    QVERIFY(readSettingsOf(ini));
     QCOMPARE(EnableDownloads, downloads);
     // The other keys are read from the same file as before.
     QCOMPARE(EnableRightClick, ini.contains("EnableRightClick=1"));
@@ -287,14 +297,8 @@ void TestSettings::callSwitches()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QList<bool>, on);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
     EnableCamera = EnableMicrophone = EnableScreenSharing = EnableClipboardRead = true;
-    readSettingsFrom(path);
+    QVERIFY(readSettingsOf(ini));
     QCOMPARE(
         (QList<bool>{EnableCamera, EnableMicrophone, EnableScreenSharing, EnableClipboardRead}),
         on);

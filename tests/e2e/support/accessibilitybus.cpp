@@ -8,6 +8,9 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <csignal>
 
@@ -198,4 +201,16 @@ QByteArray readAccessibility(const AccessibilityBus &bus, const QStringList &arg
         return {};
     }
     return reader.readAllStandardOutput();
+}
+
+QStringList shownAccessibleNames(const AccessibilityBus &bus, qint64 pid)
+{
+    QStringList names;
+    const QJsonArray nodes = QJsonDocument::fromJson(readAccessibility(bus, {QStringLiteral("tree"),
+                                                                             QString::number(pid)}))
+                                 .array();
+    for (const QJsonValue &v : nodes)
+        if (v.toObject().value(QStringLiteral("showing")).toBool())
+            names << v.toObject().value(QStringLiteral("name")).toString();
+    return names;
 }

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A desktop session's accessibility plumbing, of one test's own: a session
@@ -44,3 +45,6 @@ private:
 // Runs the assistive technology's side (support/atspi.py) with arguments
 // against bus and gives what it printed: JSON, or nothing when it failed.
 QByteArray readAccessibility(const AccessibilityBus &bus, const QStringList &arguments);
+
+// The names an assistive technology reads of what the program of pid shows.
+QStringList shownAccessibleNames(const AccessibilityBus &bus, qint64 pid);
