@@ -108,6 +108,8 @@ TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
 
 TKestrune::~TKestrune()
 {
+    // The pages that go take their sign along, with no window left to lay out.
+    InUseSign->disconnect(this);
     // Every page goes before the profile that it runs on.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)

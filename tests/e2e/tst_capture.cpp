@@ -128,7 +128,7 @@ void TestCapture::asked_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QByteArray>("engineFlags");
-    QTest::addColumn<int>("answer"); // 1 Allow, 0 Block, -1 no box at all
+    QTest::addColumn<int>("answer"); // 1 Allow, 0 Block, -1 no box at all, 2 "x" while asked
     QTest::addColumn<QByteArray>("outcome");
     QTest::newRow("camera allowed")
         << "camera" << AllOn << FakeDevices << 1 << QByteArray("granted");
@@ -139,6 +139,8 @@ void TestCapture::asked_data()
     QTest::newRow("blocked, the fake prompt switch given")
         << "camera" << AllOn << FakePrompt + ' ' + FakeDevices << 0
         << QByteArray("NotAllowedError");
+    QTest::newRow("the quit mark while the box is open")
+        << "camera" << AllOn << FakeDevices << 2 << QByteArray();
     QTest::newRow("screen allowed")
         << "screen" << AllOn << FakeDevices << 1 << QByteArray("granted");
     QTest::newRow("screen blocked")
@@ -178,10 +180,16 @@ void TestCapture::asked()
         // Over its window; nothing answered while it is open.
         QVERIFY(f.client.geometry().contains(windowGeometry(box).center()));
         QCOMPARE(f.server.count("/result"), 0);
-        QVERIFY(f.answer(box, answer == 1));
-        QCOMPARE(f.resultAfter(0), what.toLatin1() + '=' + outcome);
+        if (answer == 2) {
+            // "x" still ends the client, the question refused on the way.
+            QCOMPARE(quitClient(f.client), 0);
+        } else {
+            QVERIFY(f.answer(box, answer == 1));
+            QCOMPARE(f.resultAfter(0), what.toLatin1() + '=' + outcome);
+        }
     }
-    QCOMPARE(quitClient(f.client), 0);
+    if (answer != 2)
+        QCOMPARE(quitClient(f.client), 0);
     QCOMPARE(f.client.standardOutput(), QByteArray());
     // The fake prompt switch is left out, and said so.
     const QByteArray said =
