@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int SourceRole = Qt::UserRole;
@@ -37,8 +39,10 @@ CaptureBox::CaptureBox(QWidget *parent, const QUrl &origin, Capture what,
 {
     // Page-modal, as the page's own boxes: the caption strip and its "x" stay live.
     setWindowModality(Qt::NonModal);
-    setMinimumWidth(420); // the title, with its host, kept whole
     const QString question = captureQuestion(origin, what);
+    // The title, with its host, kept whole where the screen allows.
+    setMinimumWidth(
+        std::min(900, std::max(420, fontMetrics().horizontalAdvance(question) * 3 / 2)));
     setWindowTitle(question);
     auto *layout = new QVBoxLayout(this);
     auto *text = new QLabel(question + u'\n' + captureDetail(what, screens || windows), this);
