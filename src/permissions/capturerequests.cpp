@@ -2,6 +2,8 @@
 
 #include "capturebox.h"
 #include "capturepermissions.h"
+#include "enginepermissions.h"
+#include "sameorigin.h"
 
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -35,6 +37,12 @@ CaptureRequests::~CaptureRequests()
 CapturePermissions *CaptureRequests::permissions() const
 {
     return CapturePermissions::of(m_page->profile());
+}
+
+bool CaptureRequests::showsAllowedOrigin() const
+{
+    const CapturePermissions *p = permissions();
+    return p && sameOrigin(m_page->url(), p->allowedOrigin());
 }
 
 bool CaptureRequests::mayAskForScreen(const QUrl &origin) const
@@ -168,10 +176,16 @@ void CaptureRequests::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
         // Another document, the engine's error page included, ends the
-        // earlier one's capture; a load that showed none leaves it.
+        // earlier one's capture; a load that showed none leaves it. Where
+        // the engine grants the frame camera and microphone again unasked,
+        // only another origin ends what the sign shows of them.
         if (m_loading &&
-            (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus || info.isErrorPage()))
-            m_before = {};
+            (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus || info.isErrorPage())) {
+            if (engineKeepsFrameAnswers() && showsAllowedOrigin())
+                m_before.screen = false;
+            else
+                m_before = {};
+        }
         m_loading = false;
         publish();
         return;

@@ -35,8 +35,9 @@ struct CaptureRequest {
 // over the page's window, one after the other, the answer kept for the run
 // but for the screen. A request still open when the page is left or goes is
 // refused and nothing is kept. What was granted counts as held by the page
-// until it shows another document or its renderer ends: the engine does not
-// tell when a page stops capturing.
+// until it shows another document (another origin, where the engine grants
+// the frame again unasked) or its renderer ends: the engine does not tell
+// when a page stops capturing.
 class CaptureRequests : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ public:
 
 private:
     CapturePermissions *permissions() const;
+    bool showsAllowedOrigin() const;
     void showNext();
     void finish(bool allowed, bool answered, int screenRow = -1, int windowRow = -1);
     void granted(Capture what);

@@ -117,11 +117,10 @@ void hookPermissions(QWebEnginePage *page, CaptureRequests *captures,
                              const QUrl origin = permission.origin();
                              if (const std::optional<Capture> what = captureOf(type)) {
                                  askCapture(captures, origin, *what, [permission](bool granted) {
-                                     QWebEnginePermission answered = permission;
                                      if (granted)
-                                         answered.grant();
+                                         permission.grant();
                                      else
-                                         answered.deny();
+                                         permission.deny();
                                  });
                                  return;
                              }
@@ -193,6 +192,11 @@ void hookPermissions(QWebEnginePage *page, CaptureRequests *captures,
 }
 #endif
 } // namespace
+
+bool engineKeepsFrameAnswers()
+{
+    return QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 9, 0);
+}
 
 void answerPagePermissions(QWebEnginePage *page, CaptureRequests *captures,
                            std::function<bool(const QUrl &origin)> mayNotify)

@@ -23,30 +23,47 @@ const QByteArray AllOn = "EnableCamera=1\nEnableMicrophone=1\nEnableScreenSharin
 
 // On each click asks for what its query names (camera, microphone, both,
 // screen) and reports the outcome to its own server as /result?WHAT=OUTCOME:
-// granted, or the error's name. Keys: c, m, b and d ask for the camera, the
+// granted, only-KINDS where it got less than it asked for, refused, or
+// another error's name. Keys: c, m, b and d ask for the camera, the
 // microphone, both or the screen (display) from then on; s stops every track
-// it holds, p moves to another address within the document (history), n
-// loads another document.
+// it holds, l reports whether every track it holds is live, p moves to
+// another address within the document (history), n loads the page again as
+// another document, o loads the page of another origin its query names
+// (away).
 QByteArray askingPage(const QByteArray &colour = "white")
 {
     return colouredPage(
-        colour, "<script>let what = new URLSearchParams(location.search).get('what');"
-                "const held = [];"
-                "function report(r) { fetch('/result?' + what + '=' + r); }"
-                "addEventListener('click', () => {"
-                "  const md = navigator.mediaDevices;"
-                "  const p = what == 'screen' ? md.getDisplayMedia({video: true})"
-                "    : md.getUserMedia({video: what != 'microphone', audio: what != 'camera'});"
-                "  p.then(s => { held.push(s); report('granted'); }, e => report(e.name)); });"
-                "const keys = {c: 'camera', m: 'microphone', b: 'both', d: 'screen'};"
-                "addEventListener('keydown', e => {"
-                "  if (keys[e.key]) { what = keys[e.key]; fetch('/asking?' + what); }"
-                "  if (e.key == 's') {"
-                "    held.forEach(s => s.getTracks().forEach(t => t.stop())); report('stopped'); }"
-                "  if (e.key == 'p') { history.pushState({}, '', '?what=' + what + '&moved');"
-                "    fetch('/moved'); }"
-                "  if (e.key == 'n') location.href = '/other'; });"
-                "</script>");
+        colour,
+        "<script>let what = new URLSearchParams(location.search).get('what');"
+        "const held = [];"
+        "function report(r) { fetch('/result?' + what + '=' + r); }"
+        // A refusal by the client: NotAllowedError, AbortError from Chromium
+        // 140 (Debian testing) on.
+        "function refused(e) { return e.name == 'NotAllowedError' || e.name == 'AbortError'; }"
+        "addEventListener('click', () => {"
+        "  const md = navigator.mediaDevices;"
+        "  const p = what == 'screen' ? md.getDisplayMedia({video: true})"
+        "    : md.getUserMedia({video: what != 'microphone', audio: what != 'camera'});"
+        "  const wanted = what == 'screen' || what == 'camera' ? ['video']"
+        "    : what == 'microphone' ? ['audio'] : ['audio', 'video'];"
+        "  const got = s => [...new Set(s.getTracks().map(t => t.kind))].sort().join();"
+        "  p.then(s => { held.push(s);"
+        "                report(got(s) == wanted.join() ? 'granted' : 'only-' + got(s)); },"
+        "         e => report(refused(e) ? 'refused' : e.name)); });"
+        "const keys = {c: 'camera', m: 'microphone', b: 'both', d: 'screen'};"
+        "addEventListener('keydown', e => {"
+        "  if (keys[e.key]) { what = keys[e.key]; fetch('/asking?' + what); }"
+        "  if (e.key == 's') {"
+        "    held.forEach(s => s.getTracks().forEach(t => t.stop())); report('stopped'); }"
+        "  if (e.key == 'p') { history.pushState({}, '', location.search + '&moved');"
+        "    fetch('/moved'); }"
+        "  if (e.key == 'l') report('live-' + held.every("
+        "    s => s.getTracks().every(t => t.readyState == 'live')));"
+        "  if (e.key == 'n') location.search = '?what=' + what + '&again&away=' +"
+        "    encodeURIComponent(new URLSearchParams(location.search).get('away'));"
+        "  if (e.key == 'o') location.href = new URLSearchParams(location.search).get('away');"
+        "});"
+        "</script>");
 }
 
 QString question(const QString &what)
@@ -59,11 +76,7 @@ QString question(const QString &what)
 }
 
 struct Fixture : PrivateRun {
-    Fixture()
-    {
-        server.serveHtml("/call", askingPage());
-        server.serveHtml("/other", colouredPage("white"));
-    }
+    Fixture() { server.serveHtml("/call", askingPage()); }
     void flags(const QByteArray &engineFlags)
     {
         client.environment().insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
@@ -133,30 +146,28 @@ void TestCapture::asked_data()
     QTest::newRow("camera allowed")
         << "camera" << AllOn << FakeDevices << 1 << QByteArray("granted");
     QTest::newRow("microphone blocked")
-        << "microphone" << AllOn << FakeDevices << 0 << QByteArray("NotAllowedError");
+        << "microphone" << AllOn << FakeDevices << 0 << QByteArray("refused");
     QTest::newRow("camera and microphone allowed, the fake prompt switch given")
         << "both" << AllOn << FakeDevices + ' ' + FakePrompt << 1 << QByteArray("granted");
     QTest::newRow("blocked, the fake prompt switch given")
-        << "camera" << AllOn << FakePrompt + ' ' + FakeDevices << 0
-        << QByteArray("NotAllowedError");
+        << "camera" << AllOn << FakePrompt + ' ' + FakeDevices << 0 << QByteArray("refused");
     QTest::newRow("the quit mark while the box is open")
         << "camera" << AllOn << FakeDevices << 2 << QByteArray();
     QTest::newRow("screen allowed")
         << "screen" << AllOn << FakeDevices << 1 << QByteArray("granted");
     QTest::newRow("screen blocked")
-        << "screen" << AllOn << FakeDevices << 0 << QByteArray("NotAllowedError");
+        << "screen" << AllOn << FakeDevices << 0 << QByteArray("refused");
     QTest::newRow("camera switched off: refused unasked")
         << "camera" << QByteArray("EnableMicrophone=1\nEnableScreenSharing=1\n") << FakeDevices
-        << -1 << QByteArray("NotAllowedError");
+        << -1 << QByteArray("refused");
     QTest::newRow("both, the microphone switched off: refused unasked")
-        << "both" << QByteArray("EnableCamera=1\n") << FakeDevices << -1
-        << QByteArray("NotAllowedError");
+        << "both" << QByteArray("EnableCamera=1\n") << FakeDevices << -1 << QByteArray("refused");
     QTest::newRow("switched off, the fake prompt switch given: refused unasked")
         << "microphone" << QByteArray() << FakePrompt + ' ' + FakeDevices << -1
-        << QByteArray("NotAllowedError");
+        << QByteArray("refused");
     QTest::newRow("screen switched off: refused unasked")
         << "screen" << QByteArray("EnableCamera=1\nEnableMicrophone=1\n") << FakeDevices << -1
-        << QByteArray("NotAllowedError");
+        << QByteArray("refused");
 }
 
 void TestCapture::asked()
@@ -218,10 +229,23 @@ void TestCapture::askedOncePerRun()
         return box && f.answer(box, allow) &&
                f.resultAfter(before) == QByteArray(what) + '=' + outcome;
     };
-    const auto unasked = [&](const char *what, const QByteArray &outcome) {
-        return f.clickUntil(f.page(500, 300), "/result") &&
-               f.server.requestsFor("/result").last().query() == QByteArray(what) + '=' + outcome &&
-               f.client.windows(f.boxTitle(QLatin1String(what))).isEmpty();
+    // What the page reports of a click's request, or "(asked)" for a box.
+    const auto unasked = [&](const char *what) {
+        const int before = f.server.count("/result");
+        QByteArray outcome;
+        waitUntil([&] {
+            clickAt(f.page(500, 300));
+            return waitUntil(
+                [&] {
+                    if (!f.client.windows(f.boxTitle(QLatin1String(what))).isEmpty())
+                        outcome = "(asked)";
+                    else if (f.server.count("/result") > before)
+                        outcome = f.server.requestsFor("/result").last().query();
+                    return !outcome.isEmpty();
+                },
+                1000);
+        });
+        return outcome;
     };
     const auto nowAsking = [&](const char *key) {
         const int before = f.server.count("/asking");
@@ -229,17 +253,23 @@ void TestCapture::askedOncePerRun()
         return waitUntil([&] { return f.server.count("/asking") > before; });
     };
     QVERIFY2(askedAndAnswered("camera", true, "granted"), qPrintable(f.client.describe()));
-    QVERIFY(unasked("camera", "granted"));
+    QCOMPARE(unasked("camera"), QByteArray("camera=granted"));
     QVERIFY(nowAsking("m"));
-    QVERIFY(askedAndAnswered("microphone", false, "NotAllowedError"));
-    QVERIFY(unasked("microphone", "NotAllowedError"));
-    // Both at once: the microphone's Block holds for them.
+    QVERIFY(askedAndAnswered("microphone", false, "refused"));
+    QCOMPARE(unasked("microphone"), QByteArray("microphone=refused"));
+    // Both at once: the microphone's Block holds for them. From Qt 6.9 on
+    // (seen with 6.11) the engine answers each device for the frame itself,
+    // from the client's answers: the camera alone.
     QVERIFY(nowAsking("b"));
-    QVERIFY(unasked("both", "NotAllowedError"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    QCOMPARE(unasked("both"), QByteArray("both=only-video"));
+#else
+    QCOMPARE(unasked("both"), QByteArray("both=refused"));
+#endif
     // The screen is asked each time.
     QVERIFY(nowAsking("d"));
     QVERIFY(askedAndAnswered("screen", true, "granted"));
-    QVERIFY(askedAndAnswered("screen", false, "NotAllowedError"));
+    QVERIFY(askedAndAnswered("screen", false, "refused"));
     QCOMPARE(quitClient(f.client), 0);
 }
 
@@ -262,7 +292,7 @@ void TestCapture::otherOriginRefused()
         clickAt(f.page(500, 300));
         return waitUntil([&] { return other.count("/result") > 0; }, 1000);
     }));
-    QCOMPARE(other.requestsFor("/result").last().query(), QByteArray("camera=NotAllowedError"));
+    QCOMPARE(other.requestsFor("/result").last().query(), QByteArray("camera=refused"));
     QCOMPARE(windowsOf(f.client.pid()), QList<qulonglong>{f.client.mainWindow()});
     QCOMPARE(quitClient(f.client), 0);
 }
@@ -275,7 +305,9 @@ void TestCapture::signWhileHeld()
         QFAIL(qPrintable(bus.error()));
     bus.applyTo(f.client.environment());
     f.flags(FakeDevices);
-    QVERIFY(f.start("/call?what=both", AllOn));
+    LoopbackServer other;
+    other.serveHtml("/away", colouredPage("white"));
+    QVERIFY(f.start("/call?what=both&away=" + QUrl::toPercentEncoding(other.url("/away")), AllOn));
     QVERIFY(!showsSomething(f.signArea(3)));
     qulonglong box = f.askUntilBox(QStringLiteral("both"));
     QVERIFY2(box, qPrintable(f.client.describe()));
@@ -302,23 +334,47 @@ void TestCapture::signWhileHeld()
     QVERIFY(showsSomething(three.copy(0, 0, CaptureGlyphSize.width(), three.height())));
     QVERIFY2(named(QStringLiteral("Camera and microphone in use, screen shared")),
              qPrintable(names.join(u'\n')));
+    // What was granted goes on being captured.
+    QTest::qWait(1000);
+    xdo({QStringLiteral("key"), QStringLiteral("l")});
+    QCOMPARE(f.resultAfter(2), QByteArray("screen=live-true"));
     // The engine tells nothing of the page stopping its tracks, and a new
     // address within the document is the same document: the sign stays.
     xdo({QStringLiteral("key"), QStringLiteral("s")});
-    QCOMPARE(f.resultAfter(2), QByteArray("screen=stopped"));
+    QCOMPARE(f.resultAfter(3), QByteArray("screen=stopped"));
     xdo({QStringLiteral("key"), QStringLiteral("p")});
     QVERIFY(waitUntil([&] { return f.server.count("/moved") > 0; }));
     QTest::qWait(500);
     QVERIFY(showsSomething(f.signArea(3)));
-    // Another document ends what the earlier one held: the sign goes.
+    // Another document ends what the earlier one held: the sign goes; but
+    // where the engine would grant the frame's next request unasked, it
+    // stays until the page leaves the origin.
+    xdo({QStringLiteral("key"), QStringLiteral("b")});
+    QVERIFY(waitUntil([&] { return f.server.count("/asking") > 1; }));
     xdo({QStringLiteral("key"), QStringLiteral("n")});
-    QVERIFY(waitUntil([&] { return f.server.count("/other") > 0; }));
-    QVERIFY2(waitUntil([&] { return !showsSomething(f.signArea(3)); }),
-             qPrintable(f.client.describe()));
-    QVERIFY(waitUntil([&] {
-        names = shownAccessibleNames(bus, f.client.pid());
-        return !names.join(u'\n').contains(QStringLiteral("in use"));
-    }));
+    QVERIFY(waitUntil([&] { return f.server.count("/presented") > 1; }));
+    const auto signGone = [&] {
+        return waitUntil([&] {
+            names = shownAccessibleNames(bus, f.client.pid());
+            return !showsSomething(f.signArea(3)) &&
+                   !names.join(u'\n').contains(QStringLiteral("in use"));
+        });
+    };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    QTest::qWait(1000);
+    QVERIFY(showsSomething(f.signArea(2)));
+#else
+    QVERIFY2(signGone(), qPrintable(names.join(u'\n')));
+#endif
+    // Granted again by the answer kept for the run, unasked: the sign.
+    QVERIFY(f.clickUntil(f.page(500, 300), "/result"));
+    QCOMPARE(f.server.requestsFor("/result").last().query(), QByteArray("both=granted"));
+    QVERIFY(waitUntil([&] { return showsSomething(f.signArea(2)); }));
+    QVERIFY2(named(QStringLiteral("Camera and microphone in use")), qPrintable(names.join(u'\n')));
+    // Another origin: the sign goes.
+    xdo({QStringLiteral("key"), QStringLiteral("o")});
+    QVERIFY(waitUntil([&] { return other.count("/presented") > 0; }));
+    QVERIFY2(signGone(), qPrintable(names.join(u'\n')));
     QCOMPARE(quitClient(f.client), 0);
     QCOMPARE(f.client.standardError(), QByteArray());
 }
