@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);
     tellWithoutSessionBus();
+    tellDroppedEngineSwitches();
     opening.reset();
     installQtTranslations(&app);
 

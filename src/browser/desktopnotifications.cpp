@@ -1,6 +1,7 @@
 #include "desktopnotifications.h"
 
 #include "app/errorboxes.h"
+#include "permissions/sameorigin.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -44,17 +45,6 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ImageData &)
 } // namespace
 
 Q_DECLARE_METATYPE(ImageData)
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    const auto port = [](const QUrl &url) {
-        return url.port(url.scheme() == QLatin1String("https")  ? 443
-                        : url.scheme() == QLatin1String("http") ? 80
-                                                                : -1);
-    };
-    return !a.host().isEmpty() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
-}
 
 DesktopNotifications::DesktopNotifications(QWebEngineProfile *profile, const QUrl &allowedOrigin,
                                            QWidget *window)

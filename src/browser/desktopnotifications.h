@@ -11,10 +11,6 @@ class QWebEngineNotification;
 class QWebEngineProfile;
 class QWidget;
 
-// Whether a and b are one origin: scheme, host and port (a scheme's default
-// port counts as given).
-bool sameOrigin(const QUrl &a, const QUrl &b);
-
 // The desktop notifications of a profile's pages, shown through the
 // desktop's notification service (org.freedesktop.Notifications on the
 // session bus) with the title, body and icon the page gave. Only the allowed

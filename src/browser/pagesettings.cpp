@@ -8,7 +8,9 @@ void applyPageSettings(QWebEngineSettings *settings)
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     // Copying by script is granted by this switch alone; reading needs pasting
-    // as well, which stays off, so a read is asked for and refused (webpage.cpp).
+    // as well, which stays off: a read is asked for and decided by the page's
+    // permissions, or on engines that ask nothing, pasting is switched on for
+    // the one origin allowed to read (permissions/enginepermissions.cpp).
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
 }

@@ -8,6 +8,8 @@
 #include "leaverequest.h"
 #include "network/certificaterequests.h"
 #include "pagedialogs.h"
+#include "permissions/capturerequests.h"
+#include "permissions/enginepermissions.h"
 #include "permissions/linkroute.h"
 #include "permissions/schemerequests.h"
 #include "popupwindow.h"
@@ -16,19 +18,15 @@
 
 #include <QAuthenticator>
 #include <QDesktopServices>
-#include <QtWebEngineCore/qtwebenginecoreversion.h>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
-#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-#include <QWebEnginePermission>
-#endif
 
 TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent), m_dialogs(new PageDialogs(this)),
       m_leave(new LeaveRequest(this, m_dialogs)), m_certificates(new CertificateRequests(this)),
-      m_schemes(new SchemeRequests(this)), m_clicks(nullptr)
+      m_schemes(new SchemeRequests(this)), m_captures(new CaptureRequests(this)), m_clicks(nullptr)
 {
     if (auto *view = qobject_cast<QWidget *>(parent))
         m_clicks = new UserClicks(view);
@@ -66,33 +64,11 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
                 emit closeWanted();
         });
     });
-    // Camera, microphone, location and the rest are refused at once, so that
-    // the page hears the answer instead of waiting for ever; notifications too,
-    // but for the origin that settings.ini lets notify.
-#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    connect(this, &QWebEnginePage::permissionRequested, this,
-            [this](QWebEnginePermission permission) {
-                guarded([&] {
-                    if (permission.permissionType() ==
-                            QWebEnginePermission::PermissionType::Notifications &&
-                        DesktopNotifications::allows(this->profile(), permission.origin()))
-                        permission.grant();
-                    else
-                        permission.deny();
-                });
-            });
-#else
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) {
-                guarded([&] {
-                    const bool granted = feature == Notifications &&
-                                         DesktopNotifications::allows(this->profile(), origin);
-                    setFeaturePermission(origin, feature,
-                                         granted ? PermissionGrantedByUser
-                                                 : PermissionDeniedByUser);
-                });
-            });
-#endif
+    // Camera, microphone, screen and clipboard as the profile's permissions
+    // let them; notifications for the origin that settings.ini lets notify.
+    answerPagePermissions(this, m_captures, [this](const QUrl &origin) {
+        return DesktopNotifications::allows(this->profile(), origin);
+    });
     // Nobody here can answer a login challenge: a null authenticator cancels it.
     // Left alone, the engine answers with empty credentials, again and again.
     connect(this, &QWebEnginePage::authenticationRequired, this,
@@ -107,6 +83,7 @@ TWebPage::~TWebPage()
 {
     // Answered while the page can still pass the answer on.
     delete m_certificates;
+    delete m_captures;
 }
 
 bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -164,6 +141,7 @@ void TWebPage::setDialogsRefused(bool refused)
     if (refused) {
         m_certificates->cancelAll();
         m_schemes->cancel();
+        m_captures->cancelAll();
     }
 }
 

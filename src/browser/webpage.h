@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CaptureRequests;
 class CertificateRequests;
 class LeaveRequest;
 class PageDialogs;
@@ -21,14 +22,16 @@ class TWebPage : public QWebEnginePage
     Q_OBJECT
 public:
     TWebPage(QWebEngineProfile *profile, QObject *parent);
-    // A request for a client certificate still open ends without one.
+    // A request for a client certificate still open ends without one, one
+    // to capture is refused.
     ~TWebPage() override;
 
     // Asks whether the page may be left; letGo runs once it lets go, stayed
     // when the user keeps it (LeaveRequest).
     void askToLeave(std::function<void()> letGo, std::function<void()> stayed = {});
     // While refused, the page's dialogs return at once as if cancelled; an
-    // open request for a client certificate ends without one.
+    // open request for a client certificate ends without one, one to capture
+    // is refused.
     void setDialogsRefused(bool refused);
 
     // A reload, from a key, the context menu or the client, asks as a reload
@@ -62,5 +65,6 @@ private:
     LeaveRequest *m_leave;
     CertificateRequests *m_certificates;
     SchemeRequests *m_schemes;
+    CaptureRequests *m_captures;
     UserClicks *m_clicks;
 };

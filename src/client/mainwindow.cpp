@@ -7,9 +7,11 @@
 #include "browser/downloads.h"
 #include "browser/urltext.h"
 #include "browser/viewfeatures.h"
+#include "frame/capturesign.h"
 #include "frame/kestrune.h"
 #include "frame/restorewatch.h"
 #include "network/certificaterequests.h"
+#include "permissions/capturepermissions.h"
 #include "settings/settings.h"
 #include "startup/sessionbus.h"
 
@@ -36,6 +38,13 @@ TKestrune *makeMainWindow()
     // So are notifications, and then only the start page's origin may show
     // them; without a session bus there is no service to show them, and the
     // page is refused.
+    // Camera, microphone and screen are asked for by the start page's origin
+    // alone, where settings.ini lets it; the strip shows what the pages hold.
+    auto *captures = new CapturePermissions(
+        window->profile(), QUrl(urlText(DefaultURL)),
+        CaptureSwitches{EnableCamera, EnableMicrophone, EnableScreenSharing}, EnableClipboardRead);
+    QObject::connect(captures, &CapturePermissions::inUseChanged, window->InUseSign,
+                     &CaptureSign::setInUse);
     if (EnableNotifications && hasSessionBus())
         new DesktopNotifications(window->profile(), QUrl(urlText(DefaultURL)), window);
     return window;

@@ -17,6 +17,12 @@ constexpr char DefaultURL[] = "DefaultURL";
 constexpr char EnableRightClick[] = "EnableRightClick";
 constexpr char EnableDownloads[] = "EnableDownloads";
 constexpr char EnableNotifications[] = "EnableNotifications";
+// What the start page's origin may ask the user for, and whether it may read
+// the clipboard by script without asking.
+constexpr char EnableCamera[] = "EnableCamera";
+constexpr char EnableMicrophone[] = "EnableMicrophone";
+constexpr char EnableScreenSharing[] = "EnableScreenSharing";
+constexpr char EnableClipboardRead[] = "EnableClipboardRead";
 // The servers that may sign in with the desk's Kerberos ticket (Negotiate),
 // and those the ticket may be delegated to: host patterns as Chromium writes
 // them, comma-separated; none where absent.
@@ -35,6 +41,10 @@ constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";
 constexpr bool EnableRightClickDefault = false;
 constexpr bool EnableDownloadsDefault = false;
 constexpr bool EnableNotificationsDefault = false;
+constexpr bool EnableCameraDefault = false;
+constexpr bool EnableMicrophoneDefault = false;
+constexpr bool EnableScreenSharingDefault = false;
+constexpr bool EnableClipboardReadDefault = false;
 
 // What kestrune-settings says of itself.
 constexpr char ToolUsage[] =

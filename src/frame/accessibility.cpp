@@ -1,6 +1,7 @@
 #include "accessibility.h"
 
 #include "captioncontrol.h"
+#include "capturesign.h"
 #include "kestrune.h"
 
 #include <QAccessibleWidget>
@@ -54,6 +55,9 @@ QAccessibleInterface *captionFactory(const QString &className, QObject *object)
         return new QAccessibleWidget(static_cast<TKestrune *>(object), QAccessible::Window);
     if (className == QLatin1String("CaptionControl"))
         return new CaptionControlAccessible(static_cast<CaptionControl *>(object));
+    // The sign of what the pages capture is a picture, named by what it shows.
+    if (className == QLatin1String("CaptureSign"))
+        return new QAccessibleWidget(static_cast<CaptureSign *>(object), QAccessible::Graphic);
     return nullptr;
 }
 } // namespace

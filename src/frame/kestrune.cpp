@@ -10,6 +10,7 @@
 #include "browser/urltext.h"
 #include "browser/webpage.h"
 #include "captioncontrol.h"
+#include "capturesign.h"
 #include "layout.h"
 #include "pagehostlabel.h"
 #include "permissions/servicehosts.h"
@@ -89,6 +90,8 @@ TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
     RestoreBtn = captionImage(CaptionPicture::Restore, this);
     RestoreBtn->hide();
     PageHost = new PageHostLabel(this);
+    InUseSign = new CaptureSign(this);
+    connect(InUseSign, &CaptureSign::changed, this, [this] { FormResize(this); });
     // The browser lies above every drawn control, the grip's corner included.
     Chromium1->raise();
     makeAccessible(this);
@@ -111,6 +114,8 @@ TKestrune::TKestrune(QWebEngineProfile *profile, QWidget *parent)
 
 TKestrune::~TKestrune()
 {
+    // The pages that go take their sign along, with no window left to lay out.
+    InUseSign->disconnect(this);
     // Every page goes before the profile that it runs on.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
@@ -144,6 +149,7 @@ void TKestrune::FormResize(QObject *)
     RestoreBtn->setGeometry(l.restoreImage);
     Label1->setGeometry(l.quitMark);
     PageHost->setGeometry(l.pageHost);
+    InUseSign->setGeometry(captureSignRect(width(), InUseSign->glyphs()));
     ResizeBtn->setGeometry(l.grip);
     Chromium1->setGeometry(l.browser);
     MaximizeBtn->setVisible(l.maximizeShown);

@@ -7,14 +7,15 @@
 #include <functional>
 
 class CaptionControl;
+class CaptureSign;
 class PageHostLabel;
 class QAction;
 class QWebEngineProfile;
 class TChromium;
 
-// The main window: a frameless window with its own caption strip (logo, "_",
-// maximize or restore image, "x"), an invisible sizing grip in the
-// bottom-right corner, and the browser below the strip. Only "x" ends it.
+// The main window: a frameless window with its own caption strip (logo, the
+// sign of what the pages capture, "_", maximize or restore image, "x"), an invisible sizing grip in
+// the bottom-right corner, and the browser below the strip. Only "x" ends it.
 class TKestrune : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     CaptionControl *MaximizeBtn = nullptr;
     CaptionControl *RestoreBtn = nullptr;
     PageHostLabel *PageHost = nullptr; // whose page it is, where not the service's
+    // What the pages capture, left of "_"; hidden while nothing.
+    CaptureSign *InUseSign = nullptr;
 
     // Reads the settings and hands the start URL to the browser.
     void FormCreate(QObject *Sender);

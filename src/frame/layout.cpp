@@ -38,3 +38,10 @@ QPoint desktopCentre(const QRect &desktop, const QSize &window)
     const int top = desktop.top() + desktop.height() / 2 - window.height() / 2;
     return QPoint(std::max(left, desktop.left()), std::max(top, desktop.top()));
 }
+
+QRect captureSignRect(int cw, int glyphs)
+{
+    const int width = glyphs * CaptureGlyphSize.width() + std::max(0, glyphs - 1) * CaptureGlyphGap;
+    // Ends a gap before "_" (cw - 59), level with the middle of the strip's marks.
+    return QRect(cw - 59 - 2 * CaptureGlyphGap - width, 7, width, CaptureGlyphSize.height());
+}

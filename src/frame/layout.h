@@ -34,8 +34,14 @@ constexpr QPoint NormalPageOrigin(BrowserSideMargin, CaptionHeight);
 constexpr QSize LogoSize(25, 25);
 constexpr QSize MaximizeImageSize(10, 9);
 constexpr QSize RestoreImageSize(16, 14);
-// Kept free at the right end of the page's host, left of "_", for a small sign.
-constexpr int StripSignRoom = 28;
+// The sign of what the pages capture: one picture per kind (camera,
+// microphone, screen) side by side, the last just left of "_".
+constexpr QSize CaptureGlyphSize(16, 14);
+constexpr int CaptureGlyphGap = 4;
+QRect captureSignRect(int clientWidth, int glyphs);
+// Kept free at the right end of the page's host, left of "_", for the sign of
+// what the pages capture at its widest (three pictures).
+constexpr int StripSignRoom = 3 * CaptureGlyphSize.width() + 4 * CaptureGlyphGap;
 // The strip's blue, behind the caption controls and in the margins.
 constexpr QRgb StripColour = qRgb(0x23, 0x81, 0xDE);
 

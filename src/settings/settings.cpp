@@ -11,6 +11,10 @@ QString DefaultURL;
 bool EnableRightClick = settingskeys::EnableRightClickDefault;
 bool EnableDownloads = settingskeys::EnableDownloadsDefault;
 bool EnableNotifications = settingskeys::EnableNotificationsDefault;
+bool EnableCamera = settingskeys::EnableCameraDefault;
+bool EnableMicrophone = settingskeys::EnableMicrophoneDefault;
+bool EnableScreenSharing = settingskeys::EnableScreenSharingDefault;
+bool EnableClipboardRead = settingskeys::EnableClipboardReadDefault;
 QString AuthServerAllowlist;
 QString AuthNegotiateDelegateAllowlist;
 QString AutoSelectCertificateIssuer;
@@ -50,6 +54,13 @@ void readSettingsFrom(const QString &path)
         readSwitch(file, settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     EnableNotifications = readSwitch(file, settingskeys::EnableNotifications,
                                      settingskeys::EnableNotificationsDefault);
+    EnableCamera = readSwitch(file, settingskeys::EnableCamera, settingskeys::EnableCameraDefault);
+    EnableMicrophone =
+        readSwitch(file, settingskeys::EnableMicrophone, settingskeys::EnableMicrophoneDefault);
+    EnableScreenSharing = readSwitch(file, settingskeys::EnableScreenSharing,
+                                     settingskeys::EnableScreenSharingDefault);
+    EnableClipboardRead = readSwitch(file, settingskeys::EnableClipboardRead,
+                                     settingskeys::EnableClipboardReadDefault);
     AuthServerAllowlist = readHostPatterns(file, settingskeys::AuthServerAllowlist);
     AuthNegotiateDelegateAllowlist =
         readHostPatterns(file, settingskeys::AuthNegotiateDelegateAllowlist);

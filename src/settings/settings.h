@@ -11,6 +11,14 @@ extern bool EnableDownloads;
 // The start URL's origin may show desktop notifications; otherwise every
 // origin is refused.
 extern bool EnableNotifications;
+// The start URL's origin may ask the user for the camera, the microphone, a
+// screen; otherwise, and for every other origin, they are refused unasked.
+extern bool EnableCamera;
+extern bool EnableMicrophone;
+extern bool EnableScreenSharing;
+// The start URL's origin may read the clipboard by script; otherwise every
+// origin is refused.
+extern bool EnableClipboardRead;
 // The servers that may sign in with the desk's Kerberos ticket, and those it
 // may be delegated to: Chromium's host patterns, comma-separated; empty where
 // absent or not such a list (core/hostpatterns.h).

@@ -54,6 +54,10 @@ int printSettings(const std::wstring &path)
     readSwitch(settingskeys::EnableRightClick, settingskeys::EnableRightClickDefault);
     readSwitch(settingskeys::EnableDownloads, settingskeys::EnableDownloadsDefault);
     readSwitch(settingskeys::EnableNotifications, settingskeys::EnableNotificationsDefault);
+    readSwitch(settingskeys::EnableCamera, settingskeys::EnableCameraDefault);
+    readSwitch(settingskeys::EnableMicrophone, settingskeys::EnableMicrophoneDefault);
+    readSwitch(settingskeys::EnableScreenSharing, settingskeys::EnableScreenSharingDefault);
+    readSwitch(settingskeys::EnableClipboardRead, settingskeys::EnableClipboardReadDefault);
     // As the client passes them on: nothing for what is no list of host patterns.
     const auto readHostPatterns = [&](const char *key) {
         const std::u16string value = utf16(file.ReadString(section, wide(key), std::wstring()));

@@ -34,6 +34,10 @@ int printSettings(const QString &path)
     json.addSwitch(settingskeys::EnableRightClick, EnableRightClick);
     json.addSwitch(settingskeys::EnableDownloads, EnableDownloads);
     json.addSwitch(settingskeys::EnableNotifications, EnableNotifications);
+    json.addSwitch(settingskeys::EnableCamera, EnableCamera);
+    json.addSwitch(settingskeys::EnableMicrophone, EnableMicrophone);
+    json.addSwitch(settingskeys::EnableScreenSharing, EnableScreenSharing);
+    json.addSwitch(settingskeys::EnableClipboardRead, EnableClipboardRead);
     json.addText(settingskeys::AuthServerAllowlist, utf16(AuthServerAllowlist));
     json.addText(settingskeys::AuthNegotiateDelegateAllowlist,
                  utf16(AuthNegotiateDelegateAllowlist));

@@ -12,9 +12,6 @@
 #include "testauthority.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -116,8 +113,6 @@ QString boxTitle(const CertificateSite &site)
     return QStringLiteral("^Select a certificate for %1$")
         .arg(QRegularExpression::escape(QString::fromLatin1(site.host())));
 }
-
-// The names an assistive technology reads in the client's windows.
 } // namespace
 
 class TestClientCertificates : public QObject

@@ -1,6 +1,7 @@
 // What a page gets as in a browser: a PDF shows in the engine's own viewer in
 // the window where it was opened, with nothing written to disk; a copy button
-// writes the clipboard. What it does not get: reading the clipboard by script.
+// writes the clipboard. Reading the clipboard by script it gets only where
+// settings.ini's EnableClipboardRead lets the start page's origin read it.
 #include "pages.h"
 #include "pdfviewer.h"
 #include "privaterun.h"
@@ -78,10 +79,10 @@ private:
 
 // The client on a green page, the body's controls in a row along its top.
 struct Fixture : PrivateRun {
-    bool start(const QByteArray &body)
+    bool start(const QByteArray &body, const QByteArray &settings = {})
     {
         server.serveHtml("/start", colouredPage("rgb(0,160,0)", body));
-        return PrivateRun::start("/start");
+        return PrivateRun::start("/start", settings);
     }
     QImage pageArea() const { return grabScreen(QRect(page(0, 0), QSize(1040, 638))); }
 };
@@ -102,8 +103,8 @@ private slots:
     void pdfShowsInTheViewer_data();
     void pdfShowsInTheViewer();
     void copyButtonWritesTheClipboard();
-    void pageCannotReadTheClipboard_data();
-    void pageCannotReadTheClipboard();
+    void readingTheClipboard_data();
+    void readingTheClipboard();
 };
 
 void TestPageFeatures::pdfShowsInTheViewer_data()
@@ -160,36 +161,52 @@ void TestPageFeatures::copyButtonWritesTheClipboard()
     QCOMPARE(quitClient(f.client), 0);
 }
 
-void TestPageFeatures::pageCannotReadTheClipboard_data()
+void TestPageFeatures::readingTheClipboard_data()
 {
     QTest::addColumn<QByteArray>("script"); // calls report(text) with what it read
-    QTest::newRow("readText") << QByteArray(
-        "navigator.clipboard.readText().then(report, e => report('', e.name))");
-    QTest::newRow("read") << QByteArray(
-        "navigator.clipboard.read().then(items => Promise.all(items.map("
-        "  i => i.getType('text/plain').then(b => b.text()))).then(t => report(t.join())),"
-        "  e => report('', e.name))");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("read");
+    const QByteArray readText =
+        "navigator.clipboard.readText().then(report, e => report('', e.name))";
+    const QByteArray read = "navigator.clipboard.read().then(items => Promise.all(items.map("
+                            "  i => i.getType('text/plain').then(b => b.text()))).then(t => "
+                            "report(t.join())),  e => report('', e.name))";
+    const QByteArray on = "EnableClipboardRead=1\n";
+    QTest::newRow("readText") << readText << QByteArray() << false;
+    QTest::newRow("read") << read << QByteArray() << false;
     QTest::newRow("paste command")
-        << QByteArray("t.focus(); document.execCommand('paste'); report(t.value, 'nothing')");
+        << QByteArray("t.focus(); document.execCommand('paste'); report(t.value, 'nothing')")
+        << QByteArray() << false;
+    QTest::newRow("readText switched off")
+        << readText << QByteArray("EnableClipboardRead=0\n") << false;
+    QTest::newRow("readText, the start page's origin let read") << readText << on << true;
+    QTest::newRow("read, the start page's origin let read") << read << on << true;
 }
 
-void TestPageFeatures::pageCannotReadTheClipboard()
+void TestPageFeatures::readingTheClipboard()
 {
     QFETCH(QByteArray, script);
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, read);
     const QByteArray secret = "KestruneSecret4711";
     Fixture f;
     ClipboardHolder user(secret);
     QVERIFY(waitUntil([&] { return clipboardText() == secret; }));
     QVERIFY(f.start("<textarea id=t style='position:fixed;left:0;top:120px'></textarea>" +
-                    control("button", 0, "onclick=\"" + script + "\"", "read") +
-                    "<script>function report(text, why) {"
-                    "  fetch('/read?' + (text ? 'got=' + encodeURIComponent(text)"
-                    "                         : 'refused=' + why)); }</script>"));
+                        control("button", 0, "onclick=\"" + script + "\"", "read") +
+                        "<script>function report(text, why) {"
+                        "  fetch('/read?' + (text ? 'got=' + encodeURIComponent(text)"
+                        "                         : 'refused=' + why)); }</script>",
+                    settings));
     QVERIFY(f.clickUntil(f.page(150, 50), "/read"));
     const QByteArray answer = f.server.requestsFor("/read").first().query();
-    QVERIFY2(answer.startsWith("refused="), answer.constData());
-    for (const SeenRequest &r : f.server.requests())
-        QVERIFY2(!r.target.contains(secret), r.target.constData());
+    if (read) {
+        QCOMPARE(answer, "got=" + secret);
+    } else {
+        QVERIFY2(answer.startsWith("refused="), answer.constData());
+        for (const SeenRequest &r : f.server.requests())
+            QVERIFY2(!r.target.contains(secret), r.target.constData());
+    }
     QCOMPARE(quitClient(f.client), 0);
 }
 

@@ -10,6 +10,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace
+{
+// Reads the settings from a file of these bytes; false where it cannot be written.
+bool readSettingsOf(const QByteArray &ini)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size())
+        return false;
+    f.close();
+    readSettingsFrom(path);
+    return true;
+}
+} // namespace
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -21,6 +37,8 @@ private slots:
     void readSettings();
     void enableDownloads_data();
     void enableDownloads();
+    void callSwitches_data();
+    void callSwitches();
     void defaultUrlIsTheLoginPage();
     void urlText_data();
     void urlText();
@@ -30,6 +48,7 @@ private slots:
     void javaScriptString();
     void engineFlagsKeepTheUsers_data();
     void engineFlagsKeepTheUsers();
+    void droppedSwitchesLine();
     void singleSignOnSwitches_data();
     void singleSignOnSwitches();
     void hostPatternListsRead_data();
@@ -145,14 +164,8 @@ void TestSettings::enableDownloads()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, downloads);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
     EnableDownloads = !downloads;
-    readSettingsFrom(path);
+    QVERIFY(readSettingsOf(ini));
     QCOMPARE(EnableDownloads, downloads);
     // The other keys are read from the same file as before.
     QCOMPARE(EnableRightClick, ini.contains("EnableRightClick=1"));
@@ -263,20 +276,93 @@ void TestSettings::javaScriptString()
     QCOMPARE(::javaScriptString(text), literal);
 }
 
+void TestSettings::callSwitches_data()
+{
+    // Camera, microphone, screen and clipboard, each by the integer rule.
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QList<bool>>("on");
+    QTest::newRow("absent") << QByteArray("[Browser]\nEnableDownloads=1\n")
+                            << QList<bool>{false, false, false, false};
+    QTest::newRow("each its own") << QByteArray(
+                                         "[Browser]\nEnableCamera=1\nenablemicrophone = $1F\n"
+                                         "EnableScreenSharing=yes\nEnableClipboardRead=-1\n")
+                                  << QList<bool>{true, true, false, true};
+    QTest::newRow("zero and hex zero")
+        << QByteArray("[Browser]\nEnableCamera=0\nEnableMicrophone=0x0\nEnableScreenSharing=2\n"
+                      "EnableClipboardRead=\n")
+        << QList<bool>{false, false, true, false};
+}
+
+void TestSettings::callSwitches()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QList<bool>, on);
+    EnableCamera = EnableMicrophone = EnableScreenSharing = EnableClipboardRead = true;
+    QVERIFY(readSettingsOf(ini));
+    QCOMPARE(
+        (QList<bool>{EnableCamera, EnableMicrophone, EnableScreenSharing, EnableClipboardRead}),
+        on);
+    releaseSettings();
+}
+
 void TestSettings::engineFlagsKeepTheUsers_data()
 {
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("flags");
-    QTest::newRow("none") << QByteArray() << QByteArray("--log-level=3");
+    QTest::addColumn<QByteArrayList>("dropped");
+    QTest::newRow("none") << QByteArray() << QByteArray("--log-level=3") << QByteArrayList();
     QTest::newRow("user's first") << QByteArray(" --proxy-server=x ")
-                                  << QByteArray("--proxy-server=x --log-level=3");
+                                  << QByteArray("--proxy-server=x --log-level=3")
+                                  << QByteArrayList();
+    QTest::newRow("fake devices kept, the fake prompt left out")
+        << QByteArray("--use-fake-device-for-media-stream --use-fake-ui-for-media-stream")
+        << QByteArray("--use-fake-device-for-media-stream --log-level=3")
+        << QByteArrayList{"--use-fake-ui-for-media-stream"};
+    QTest::newRow("every granting switch, in each form Chromium reads")
+        << QByteArray("-use-fake-ui-for-media-stream=deny --AUTO-ACCEPT-CAMERA-AND-MICROPHONE-"
+                      "CAPTURE --auto-select-desktop-capture-source=Entire --auto-accept-this-tab-"
+                      "capture --auto-select-tab-capture-source-by-title=a "
+                      "--auto-select-window-capture-source-by-title=b "
+                      "--auto-grant-captured-surface-control-prompt")
+        << QByteArray("--log-level=3")
+        << QByteArrayList{"-use-fake-ui-for-media-stream=deny",
+                          "--AUTO-ACCEPT-CAMERA-AND-MICROPHONE-CAPTURE",
+                          "--auto-select-desktop-capture-source=Entire",
+                          "--auto-accept-this-tab-capture",
+                          "--auto-select-tab-capture-source-by-title=a",
+                          "--auto-select-window-capture-source-by-title=b",
+                          "--auto-grant-captured-surface-control-prompt"};
+    QTest::newRow("quoted as the engine reads it, the rest kept quoted")
+        << QByteArray("\"--use-fake-ui-for-media-stream\" --user-agent=\"A B\" "
+                      "--use-fake-ui-for-\"media-stream\"")
+        << QByteArray("\"--user-agent=A B\" --log-level=3")
+        << QByteArrayList{"--use-fake-ui-for-media-stream", "--use-fake-ui-for-media-stream"};
+    QTest::newRow("a longer name is another switch")
+        << QByteArray("--use-fake-ui-for-media-streams")
+        << QByteArray("--use-fake-ui-for-media-streams --log-level=3") << QByteArrayList();
+    QTest::newRow("after a bare -- no switch is read")
+        << QByteArray("-- --use-fake-ui-for-media-stream")
+        << QByteArray("-- --use-fake-ui-for-media-stream --log-level=3") << QByteArrayList();
 }
 
 void TestSettings::engineFlagsKeepTheUsers()
 {
     QFETCH(QByteArray, user);
     QFETCH(QByteArray, flags);
-    QCOMPARE(engineFlags(user), flags);
+    QFETCH(QByteArrayList, dropped);
+    QByteArrayList left;
+    QCOMPARE(engineFlags(user, &left), flags);
+    QCOMPARE(left, dropped);
+    QCOMPARE(::droppedSwitchesLine(left).isEmpty(), dropped.isEmpty());
+}
+
+void TestSettings::droppedSwitchesLine()
+{
+    QCOMPARE(
+        ::droppedSwitchesLine({"--use-fake-ui-for-media-stream", "-auto-accept-this-tab-capture"}),
+        QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS: --use-fake-ui-for-media-stream "
+                       "-auto-accept-this-tab-capture left out: the client asks for camera, "
+                       "microphone and screen itself"));
 }
 
 void TestSettings::singleSignOnSwitches_data()

@@ -13,9 +13,13 @@ def utf16(text):
 def cases(default_url):
     """(name, file bytes or None for no file or "folder" for a folder, expected)."""
     def expect(url=default_url, right_click=False, downloads=False, notifications=False,
-               servers="", delegates="", issuer="", service=""):
+               servers="", delegates="", issuer="", calls=(False, False, False, False),
+               service=""):
+        camera, microphone, screen, clipboard = calls
         return {"DefaultURL": url, "EnableRightClick": right_click, "EnableDownloads": downloads,
-                "EnableNotifications": notifications, "AuthServerAllowlist": servers,
+                "EnableNotifications": notifications, "EnableCamera": camera,
+                "EnableMicrophone": microphone, "EnableScreenSharing": screen,
+                "EnableClipboardRead": clipboard, "AuthServerAllowlist": servers,
                 "AuthNegotiateDelegateAllowlist": delegates, "AutoSelectCertificateIssuer": issuer,
                 "ServiceHosts": service}
 
@@ -52,6 +56,10 @@ def cases(default_url):
          expect(right_click=True, downloads=True)),
         ("notifications by the integer rule, downloads not",
          b"[Browser]\nenablenotifications = $1F\nEnableDownloads=yes\n", expect(notifications=True)),
+        ("camera, microphone, screen and clipboard by the integer rule",
+         b"[Browser]\nEnableCamera=1\nenablemicrophone = $1F\nEnableScreenSharing=yes\n"
+         b"EnableClipboardRead=-1\n",
+         expect(calls=(True, True, False, True))),
         ("an issuer's name, blanks around it dropped, ';' and quotes inside kept",
          b"[Browser]\nautoselectcertificateissuer =  Example CA; Unit \"2\" \n",
          expect(issuer="Example CA; Unit \"2\"")),
@@ -89,7 +97,8 @@ def check_cases():
         ("every key as the client reads it",
          b"; Kestrune settings\r\n[Browser]\r\n;DefaultURL=https://commented.test/\r\n"
          b"DefaultURL=https://a.test:8443/start?x=1\r\nEnableRightClick=1\r\nEnableDownloads=$1F\r\n"
-         b"EnableNotifications=-1\r\nAuthServerAllowlist=*.corp.test,intranet:8080\r\n"
+         b"EnableNotifications=-1\r\nEnableCamera=1\r\nEnableMicrophone=0\r\nEnableScreenSharing=2\r\n"
+         b"EnableClipboardRead=0x1\r\nAuthServerAllowlist=*.corp.test,intranet:8080\r\n"
          b"AuthNegotiateDelegateAllowlist=app.corp.test\r\nAutoSelectCertificateIssuer=Example CA\r\n"
          b"ServiceHosts=*.a.test,login.b.test\r\n",
          0, []),

@@ -71,6 +71,8 @@ def main():
             f.write(b"[Browser]\nDefaultURL=https://decoy.test/\n")
         expected = {"DefaultURL": "https://beside.test/", "EnableRightClick": False,
                     "EnableDownloads": True, "EnableNotifications": False,
+                    "EnableCamera": False, "EnableMicrophone": False,
+                    "EnableScreenSharing": False, "EnableClipboardRead": False,
                     "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
                     "AutoSelectCertificateIssuer": "", "ServiceHosts": ""}
         results.expect_json("settings.ini beside the tool, not the working directory's",
@@ -83,6 +85,8 @@ def main():
                             run(tool, ["settings.ini"], cwd=elsewhere).stdout,
                             {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                              "EnableDownloads": False, "EnableNotifications": False,
+                             "EnableCamera": False, "EnableMicrophone": False,
+                             "EnableScreenSharing": False, "EnableClipboardRead": False,
                              "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
                              "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
         with open(os.path.join(beside, "settings.ini"), "wb") as f:

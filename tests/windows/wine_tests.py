@@ -161,6 +161,7 @@ def start_requests(wine, exe, work, results):
 def settings_tool(wine, exe, linux_tool, host, work, results):
     default_url = "https://%s/login" % host
     keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications",
+            "EnableCamera", "EnableMicrophone", "EnableScreenSharing", "EnableClipboardRead",
             "AuthServerAllowlist", "AuthNegotiateDelegateAllowlist",
             "AutoSelectCertificateIssuer", "ServiceHosts"]
     for i, (name, content, expected) in enumerate(settings_cases.cases(default_url)):
@@ -198,12 +199,16 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                         wine.run([windows_path(copy)], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://beside.test/", "EnableRightClick": True,
                          "EnableDownloads": False, "EnableNotifications": False,
+                         "EnableCamera": False, "EnableMicrophone": False,
+                         "EnableScreenSharing": False, "EnableClipboardRead": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
                          "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
     results.expect_json("windows kestrune-settings: a relative path is the working directory's",
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                          "EnableDownloads": False, "EnableNotifications": False,
+                         "EnableCamera": False, "EnableMicrophone": False,
+                         "EnableScreenSharing": False, "EnableClipboardRead": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
                          "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
     with open(os.path.join(beside, "settings.ini"), "wb") as f:
