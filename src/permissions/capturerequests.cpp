@@ -1,5 +1,6 @@
 #include "capturerequests.h"
 
+#include "app/viewbox.h"
 #include "capturebox.h"
 #include "capturepermissions.h"
 #include "enginepermissions.h"
@@ -117,23 +118,17 @@ void CaptureRequests::showNext()
         if (m_open)
             finish(false, false);
     });
-    m_viewHadFocus = view->hasFocus();
-    view->setEnabled(false);
-    m_box->show();
-    m_box->raise();
-    m_box->activateWindow();
+    showOverView(m_box, view, m_viewHadFocus);
 }
 
 void CaptureRequests::finish(bool allowed, bool answered, int screenRow, int windowRow)
 {
     CaptureRequest request = std::move(*m_open);
     m_open.reset();
-    if (m_box) {
+    if (m_box)
         m_box->disconnect(this);
-        m_box->hide();
-        m_box->deleteLater();
-        m_box = nullptr;
-    }
+    closeOverView(m_box, QWebEngineView::forPage(m_page), m_viewHadFocus);
+    m_box = nullptr;
     if (request.choose) {
         // The engine's choice: a source, or none for a refusal.
         allowed = allowed && (screenRow >= 0 || windowRow >= 0);
@@ -148,11 +143,6 @@ void CaptureRequests::finish(bool allowed, bool answered, int screenRow, int win
         p->answers().remember(request.what, allowed);
     if (allowed)
         granted(request.what);
-    if (QWebEngineView *view = QWebEngineView::forPage(m_page)) {
-        view->setEnabled(true);
-        if (m_viewHadFocus)
-            view->setFocus();
-    }
     // The next request's box once this one's answer has gone to the engine.
     QTimer::singleShot(0, this, &CaptureRequests::showNext);
 }
