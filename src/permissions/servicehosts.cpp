@@ -3,6 +3,7 @@
 #include "core/hostpatterns.h"
 
 #include <QUrl>
+#include <QVariant>
 #include <QWebEngineProfile>
 
 namespace
