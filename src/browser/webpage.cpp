@@ -8,6 +8,7 @@
 #include "network/certificaterequests.h"
 #include "pagedialogs.h"
 #include "popupwindow.h"
+#include "signinprompt.h"
 
 #include <QAuthenticator>
 #include <QtWebEngineCore/qtwebenginecoreversion.h>
@@ -57,14 +58,25 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
                 });
             });
 #endif
-    // Nobody here can answer a login challenge: a null authenticator cancels it.
-    // Left alone, the engine answers with empty credentials, again and again.
-    connect(this, &QWebEnginePage::authenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
-    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
-                *authenticator = QAuthenticator();
+    connect(
+        this, &QWebEnginePage::authenticationRequired, this,
+        [this](const QUrl &url, QAuthenticator *authenticator) {
+            guarded([&] {
+                askSignIn(this, {this->url(), requestedUrl(), m_navigating}, url, authenticator);
             });
+        });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
+                guarded([&] { askSignIn(this, {}, url, authenticator, proxyHost); });
+            });
+}
+
+bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
+{
+    // The page's next address may ask for a password before it is shown.
+    if (isMainFrame)
+        m_navigating = url;
+    return true;
 }
 
 TWebPage::~TWebPage()

@@ -35,6 +35,7 @@ signals:
     void closeWanted();
 
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
@@ -51,4 +52,5 @@ private:
     PageDialogs *m_dialogs;
     LeaveRequest *m_leave;
     CertificateRequests *m_certificates;
+    QUrl m_navigating; // the main frame's latest navigation
 };

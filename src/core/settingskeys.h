@@ -25,6 +25,11 @@ constexpr char AuthNegotiateDelegateAllowlist[] = "AuthNegotiateDelegateAllowlis
 // The issuer (common name) whose certificate, where it is the only one, a
 // site that asks for one is given without asking the user; none where absent.
 constexpr char AutoSelectCertificateIssuer[] = "AutoSelectCertificateIssuer";
+// The engine's proxy, in Chromium's syntax (core/proxyvalues.h); absent, the
+// engine goes by the environment (http_proxy and the rest).
+constexpr char ProxyServer[] = "ProxyServer";
+constexpr char ProxyPacUrl[] = "ProxyPacUrl";
+constexpr char ProxyBypassList[] = "ProxyBypassList";
 
 // The start URL where none is set: the service's login page.
 constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";

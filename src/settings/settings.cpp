@@ -14,6 +14,9 @@ bool EnableNotifications = settingskeys::EnableNotificationsDefault;
 QString AuthServerAllowlist;
 QString AuthNegotiateDelegateAllowlist;
 QString AutoSelectCertificateIssuer;
+QString ProxyServer;
+QString ProxyPacUrl;
+QString ProxyBypassList;
 
 namespace
 {
@@ -54,6 +57,9 @@ void readSettingsFrom(const QString &path)
         readHostPatterns(file, settingskeys::AuthNegotiateDelegateAllowlist);
     AutoSelectCertificateIssuer =
         file.readString(QLatin1String(settingskeys::AutoSelectCertificateIssuer), QString());
+    ProxyServer = file.readString(QLatin1String(settingskeys::ProxyServer), QString());
+    ProxyPacUrl = file.readString(QLatin1String(settingskeys::ProxyPacUrl), QString());
+    ProxyBypassList = file.readString(QLatin1String(settingskeys::ProxyBypassList), QString());
 }
 
 void ReadSettings()
@@ -69,4 +75,7 @@ void releaseSettings()
     AuthServerAllowlist = QString();
     AuthNegotiateDelegateAllowlist = QString();
     AutoSelectCertificateIssuer = QString();
+    ProxyServer = QString();
+    ProxyPacUrl = QString();
+    ProxyBypassList = QString();
 }

@@ -20,6 +20,10 @@ extern QString AuthNegotiateDelegateAllowlist;
 // asks for one without asking the user, where exactly one has that issuer;
 // empty: the user is always asked.
 extern QString AutoSelectCertificateIssuer;
+// The engine's proxy as settings.ini gives it; empty where it gives none.
+extern QString ProxyServer;
+extern QString ProxyPacUrl;
+extern QString ProxyBypassList;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();

@@ -10,6 +10,16 @@ QByteArray engineFlags(const QByteArray &userFlags)
     return flags + "--log-level=3";
 }
 
+void appendEngineSwitches(const QByteArray &switches)
+{
+    if (switches.isEmpty())
+        return;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + switches);
+}
+
 void prepareEngineEnvironment()
 {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));

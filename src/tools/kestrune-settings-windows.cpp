@@ -61,9 +61,9 @@ int printSettings(const std::wstring &path)
     };
     readHostPatterns(settingskeys::AuthServerAllowlist);
     readHostPatterns(settingskeys::AuthNegotiateDelegateAllowlist);
-    json.addText(settingskeys::AutoSelectCertificateIssuer,
-                 utf16(file.ReadString(section, wide(settingskeys::AutoSelectCertificateIssuer),
-                                       std::wstring())));
+    for (const char *key : {settingskeys::AutoSelectCertificateIssuer, settingskeys::ProxyServer,
+                            settingskeys::ProxyPacUrl, settingskeys::ProxyBypassList})
+        json.addText(key, utf16(file.ReadString(section, wide(key), std::wstring())));
     std::puts(json.text().c_str());
     return 0;
 }

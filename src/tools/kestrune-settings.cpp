@@ -38,6 +38,9 @@ int printSettings(const QString &path)
     json.addText(settingskeys::AuthNegotiateDelegateAllowlist,
                  utf16(AuthNegotiateDelegateAllowlist));
     json.addText(settingskeys::AutoSelectCertificateIssuer, utf16(AutoSelectCertificateIssuer));
+    json.addText(settingskeys::ProxyServer, utf16(ProxyServer));
+    json.addText(settingskeys::ProxyPacUrl, utf16(ProxyPacUrl));
+    json.addText(settingskeys::ProxyBypassList, utf16(ProxyBypassList));
     std::puts(json.text().c_str());
     return 0;
 }
@@ -47,6 +50,9 @@ int checkSettings(const QString &path)
 {
     QByteArray bytes;
     SettingsFileState state = SettingsFileState::Read;
+    const QFileInfo file(path);
+    const bool othersCanRead =
+        file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!readRegularFile(path, bytes)) {
         const QFileInfo info(path);
         state = !info.exists() ? SettingsFileState::Missing
@@ -55,7 +61,7 @@ int checkSettings(const QString &path)
     }
     const auto findings = settingsFindings(
         utf16(path), state,
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), othersCanRead);
     for (const std::string &finding : findings)
         std::puts(finding.c_str());
     return findings.empty() ? 0 : 1;

@@ -1,6 +1,7 @@
 // Where settings.ini is, what the settings become, how the start URL text
 // becomes a URL, and what the engine is told.
 #include "browser/urltext.h"
+#include "network/proxyswitches.h"
 #include "network/singlesignon.h"
 #include "settings/settings.h"
 #include "startup/engineenvironment.h"
@@ -9,6 +10,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace
+{
+// Reads the settings from a settings.ini holding ini.
+bool readFrom(const QByteArray &ini)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size())
+        return false;
+    f.close();
+    readSettingsFrom(path);
+    return true;
+}
+} // namespace
 
 class TestSettings : public QObject
 {
@@ -21,6 +38,8 @@ private slots:
     void readSettings();
     void enableDownloads_data();
     void enableDownloads();
+    void proxyKeys_data();
+    void proxyKeys();
     void defaultUrlIsTheLoginPage();
     void urlText_data();
     void urlText();
@@ -34,7 +53,7 @@ private slots:
     void singleSignOnSwitches();
     void singleSignOnServersRead_data();
     void singleSignOnServersRead();
-    void singleSignOnSwitchesFollowTheUsers();
+    void networkSwitchesFollowTheUsers();
 };
 
 void TestSettings::settingsPathBesideExecutable_data()
@@ -145,18 +164,41 @@ void TestSettings::enableDownloads()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, downloads);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
     EnableDownloads = !downloads;
-    readSettingsFrom(path);
+    QVERIFY(readFrom(ini));
     QCOMPARE(EnableDownloads, downloads);
     // The other keys are read from the same file as before.
     QCOMPARE(EnableRightClick, ini.contains("EnableRightClick=1"));
     releaseSettings();
+}
+
+void TestSettings::proxyKeys_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("proxy"); // server, PAC URL, bypass list
+    QTest::newRow("absent") << QByteArray("[Browser]\nEnableRightClick=1\n")
+                            << QStringList{"", "", ""};
+    // A ";" inside a value is the value's, not a comment.
+    QTest::newRow("all three, ';' kept")
+        << QByteArray(
+               "[Browser]\nProxyServer=http=p:3128;https=p:3129\nproxypacurl = "
+               "\"file:///etc/kestrune/proxy.pac\"\nProxyBypassList=<local>;*.corp.example\n")
+        << QStringList{"http=p:3128;https=p:3129", "file:///etc/kestrune/proxy.pac",
+                       "<local>;*.corp.example"};
+    QTest::newRow("other section")
+        << QByteArray("[Other]\nProxyServer=p:3128\n") << QStringList{"", "", ""};
+}
+
+void TestSettings::proxyKeys()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, proxy);
+    ProxyServer = ProxyPacUrl = ProxyBypassList = "stale";
+    QVERIFY(readFrom(ini));
+    QCOMPARE((QStringList{ProxyServer, ProxyPacUrl, ProxyBypassList}), proxy);
+    ProxyServer = ProxyPacUrl = ProxyBypassList = "kept";
+    releaseSettings();
+    QCOMPARE((QStringList{ProxyServer, ProxyPacUrl, ProxyBypassList}), (QStringList{"", "", ""}));
 }
 
 void TestSettings::defaultUrlIsTheLoginPage()
@@ -379,7 +421,7 @@ void TestSettings::singleSignOnServersRead()
     QVERIFY(AuthNegotiateDelegateAllowlist.isEmpty());
 }
 
-void TestSettings::singleSignOnSwitchesFollowTheUsers()
+void TestSettings::networkSwitchesFollowTheUsers()
 {
     AuthServerAllowlist = QStringLiteral("a.test");
     AuthNegotiateDelegateAllowlist = QString();
@@ -394,6 +436,13 @@ void TestSettings::singleSignOnSwitchesFollowTheUsers()
     QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
              QByteArray("--proxy-server=x --log-level=3 --auth-server-whitelist=a.test "
                         "--auth-server-allowlist=a.test"));
+    // The proxy's switches by the same step, after all of these.
+    ProxyServer = QStringLiteral("p.test:3128");
+    addProxySwitches();
+    ProxyServer = QString();
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+             QByteArray("--proxy-server=x --log-level=3 --auth-server-whitelist=a.test "
+                        "--auth-server-allowlist=a.test --proxy-server=p.test:3128"));
     qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
 }
 

@@ -162,7 +162,8 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
     default_url = "https://%s/login" % host
     keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications",
             "AuthServerAllowlist", "AuthNegotiateDelegateAllowlist",
-            "AutoSelectCertificateIssuer"]
+            "AutoSelectCertificateIssuer",
+            "ProxyServer", "ProxyPacUrl", "ProxyBypassList"]
     for i, (name, content, expected) in enumerate(settings_cases.cases(default_url)):
         folder = os.path.join(work, "tool%d" % i)
         os.mkdir(folder)
@@ -199,13 +200,15 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                         {"DefaultURL": "https://beside.test/", "EnableRightClick": True,
                          "EnableDownloads": False, "EnableNotifications": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                         "AutoSelectCertificateIssuer": ""})
+                         "AutoSelectCertificateIssuer": "",
+                         "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
     results.expect_json("windows kestrune-settings: a relative path is the working directory's",
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
                          "EnableDownloads": False, "EnableNotifications": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                         "AutoSelectCertificateIssuer": ""})
+                         "AutoSelectCertificateIssuer": "",
+                         "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
     with open(os.path.join(beside, "settings.ini"), "wb") as f:
         f.write(b"[Browser]\r\nEnableDownloads=yes\r\n")
     results.expect_findings("windows kestrune-settings --check of the settings.ini beside it",
