@@ -21,11 +21,11 @@ QHash<QString, QString> &userNames()
 } // namespace
 
 void askSignIn(QWebEnginePage *page, const QList<QUrl> &pageUrls, const QUrl &url,
-               QAuthenticator *authenticator, const QString &proxyHost)
+               QAuthenticator *authenticator, const QString &proxyHost, bool refused)
 {
     const SignInRequest request{url, authenticator->realm(), proxyHost};
     QWidget *view = QWebEngineView::forPage(page);
-    if ((proxyHost.isEmpty() && !maySignIn(url, pageUrls)) || !view) {
+    if (refused || (proxyHost.isEmpty() && !maySignIn(url, pageUrls)) || !view) {
         *authenticator = QAuthenticator();
         return;
     }

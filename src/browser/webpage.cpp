@@ -1,5 +1,6 @@
 #include "webpage.h"
 
+#include "app/application.h"
 #include "app/errorboxes.h"
 #include "chromium.h"
 #include "desktopnotifications.h"
@@ -58,16 +59,17 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
                 });
             });
 #endif
-    connect(
-        this, &QWebEnginePage::authenticationRequired, this,
-        [this](const QUrl &url, QAuthenticator *authenticator) {
-            guarded([&] {
-                askSignIn(this, {this->url(), requestedUrl(), m_navigating}, url, authenticator);
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *authenticator) {
+                guarded([&] {
+                    askSignIn(this, {this->url(), requestedUrl(), m_navigating}, url, authenticator,
+                              {}, signInRefused());
+                });
             });
-        });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
             [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
-                guarded([&] { askSignIn(this, {}, url, authenticator, proxyHost); });
+                guarded(
+                    [&] { askSignIn(this, {}, url, authenticator, proxyHost, signInRefused()); });
             });
 }
 
@@ -103,8 +105,14 @@ void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> sta
     m_leave->ask(std::move(letGo), std::move(stayed));
 }
 
+bool TWebPage::signInRefused() const
+{
+    return m_dialogsRefused || TApplication::Terminated();
+}
+
 void TWebPage::setDialogsRefused(bool refused)
 {
+    m_dialogsRefused = refused;
     m_dialogs->setRefused(refused);
     if (refused)
         m_certificates->cancelAll();

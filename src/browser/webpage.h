@@ -22,8 +22,8 @@ public:
     // Asks whether the page may be left; letGo runs once it lets go, stayed
     // when the user keeps it (LeaveRequest).
     void askToLeave(std::function<void()> letGo, std::function<void()> stayed = {});
-    // While refused, the page's dialogs return at once as if cancelled; an
-    // open request for a client certificate ends without one.
+    // While refused, the page's dialogs and sign-in boxes return at once as
+    // if cancelled; an open request for a client certificate ends without one.
     void setDialogsRefused(bool refused);
 
     // A reload, from a key, the context menu or the client, asks as a reload
@@ -49,8 +49,13 @@ protected:
     }
 
 private:
+    // While the page is being left or the run has ended, a login challenge
+    // is answered Cancel at once.
+    bool signInRefused() const;
+
     PageDialogs *m_dialogs;
     LeaveRequest *m_leave;
     CertificateRequests *m_certificates;
     QUrl m_navigating; // the main frame's latest navigation
+    bool m_dialogsRefused = false;
 };

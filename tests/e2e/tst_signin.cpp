@@ -79,6 +79,20 @@ struct Run : Authority, PrivateRun {
     }
 };
 
+// A page whose frame asks, and one whose link opens a pop-up that asks.
+bool putPages(Apache &apache)
+{
+    return apache.put("/public/own.html",
+                      "<!doctype html><title>Page</title><iframe src=/basic/></iframe>") &&
+           apache.put("/public/opener.html",
+                      "<!doctype html><title>Page</title><a href=/basic/ target=_blank "
+                      "style='position:fixed;left:0;top:0;width:300px;height:100px;"
+                      "display:block'>open</a>") &&
+           apache.put("/public/two.html",
+                      "<!doctype html><title>Page</title><iframe src=/basic/></iframe>"
+                      "<iframe src=/digest/></iframe>");
+}
+
 QByteArray withPorts(QByteArray text, const Apache &apache, const Squid &squid,
                      const LoopbackServer &tls)
 {
@@ -107,23 +121,24 @@ void TestSignIn::signsInToSite_data()
     QTest::addColumn<QByteArray>("signedInto"); // the file only the user may have
     QTest::addColumn<QByteArrayList>("answers");
     QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<int>("times"); // signedInto served as the user
     const QByteArray right = QByteArray(Apache::User) + ':' + Apache::Password;
     const QByteArray wrong = QByteArray(Apache::User) + ':' + Wrong;
     const QByteArray basic = "/basic/index.html", digest = "/digest/index.html";
-    QTest::newRow("Basic, right") << basic << basic << QByteArrayList{right} << true;
+    QTest::newRow("Basic, right") << basic << basic << QByteArrayList{right} << true << 1;
     // The second box keeps the user name: only the password is typed again.
     QTest::newRow("Basic, wrong then right")
-        << basic << basic << QByteArrayList{wrong, Apache::Password} << true;
-    QTest::newRow("Basic, cancel") << basic << basic << QByteArrayList{"cancel"} << false;
-    QTest::newRow("Digest, right") << digest << digest << QByteArrayList{right} << true;
+        << basic << basic << QByteArrayList{wrong, Apache::Password} << true << 1;
+    QTest::newRow("Basic, cancel") << basic << basic << QByteArrayList{"cancel"} << false << 1;
+    QTest::newRow("Digest, right") << digest << digest << QByteArrayList{right} << true << 1;
     QTest::newRow("Digest, wrong then cancel")
-        << digest << digest << QByteArrayList{wrong, "cancel"} << false;
+        << digest << digest << QByteArrayList{wrong, "cancel"} << false << 1;
     // A pop-up of the page asks over it (the link is clicked first).
     QTest::newRow("pop-up of the page")
-        << QByteArray("/public/opener.html") << basic << QByteArrayList{right} << true;
+        << QByteArray("/public/opener.html") << basic << QByteArrayList{right} << true << 1;
     // A resource of the page's own origin asks in the page's name.
     QTest::newRow("resource of the page's origin")
-        << QByteArray("/public/own.html") << basic << QByteArrayList{right} << true;
+        << QByteArray("/public/own.html") << basic << QByteArrayList{right} << true << 1;
 }
 
 void TestSignIn::signsInToSite()
@@ -132,14 +147,10 @@ void TestSignIn::signsInToSite()
     QFETCH(QByteArray, signedInto);
     QFETCH(QByteArrayList, answers);
     QFETCH(bool, signedIn);
+    QFETCH(int, times);
     Apache apache;
     QVERIFY(apache.isValid());
-    QVERIFY(apache.put("/public/own.html",
-                       "<!doctype html><title>Page</title><iframe src=/basic/></iframe>"));
-    QVERIFY(apache.put("/public/opener.html",
-                       "<!doctype html><title>Page</title><a href=/basic/ target=_blank "
-                       "style='position:fixed;left:0;top:0;width:300px;height:100px;"
-                       "display:block'>open</a>"));
+    QVERIFY(putPages(apache));
     Run run;
     QVERIFY(run.launchAt(apache.url(start)));
     if (start.endsWith("opener.html"))
@@ -151,7 +162,9 @@ void TestSignIn::signsInToSite()
         // The page, and the resource of its own that it loads, as the user.
         QVERIFY2(waitUntil([&] { return apache.served(Apache::User, 404, folder + "shown.png"); }),
                  apache.log().constData());
-        QVERIFY(apache.served(Apache::User, 200, signedInto));
+        const QByteArray line = QByteArray(Apache::User) + " 200 " + signedInto;
+        QVERIFY2(waitUntil([&] { return apache.log().split('\n').count(line) == times; }),
+                 apache.log().constData());
     } else {
         // The server's own 401 page is what shows.
         QVERIFY2(waitUntil([&] { return apache.served("-", 404, "/public/denied.png"); }),
@@ -184,27 +197,63 @@ void TestSignIn::otherSiteNeverAsks()
 
 void TestSignIn::endsWhileAsking_data()
 {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("answer"); // typed just before the end, or nothing
     QTest::addColumn<bool>("byQuitMark");
-    QTest::newRow("x") << true;
-    QTest::newRow("session end") << false;
+    const QByteArray basic = "/basic/index.html", frame = "/public/own.html";
+    const QByteArray right = QByteArray(Apache::User) + ':' + Apache::Password;
+    QTest::newRow("x") << basic << QByteArray() << true;
+    QTest::newRow("session end") << basic << QByteArray() << false;
+    // The box of a frame's or a pop-up's challenge waits in the same nested
+    // loop as the page's own.
+    QTest::newRow("x, a frame asking") << frame << QByteArray() << true;
+    QTest::newRow("session end, a frame asking") << frame << QByteArray() << false;
+    QTest::newRow("x, two frames asking") << QByteArray("/public/two.html") << QByteArray() << true;
+    QTest::newRow("x, a pop-up asking")
+        << QByteArray("/public/opener.html") << QByteArray() << true;
+    // The end comes while the answer is still on its way to the frame.
+    QTest::newRow("x, a frame just signed in") << frame << right << true;
+    QTest::newRow("session end, a frame just signed in") << frame << right << false;
 }
 
 void TestSignIn::endsWhileAsking()
 {
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, answer);
     QFETCH(bool, byQuitMark);
     Apache apache;
     QVERIFY(apache.isValid());
+    QVERIFY(putPages(apache));
     Run run;
-    QVERIFY(run.launchAt(apache.url("/basic/index.html")));
-    QVERIFY(run.box());
-    type(Apache::User);
+    QVERIFY(run.launchAt(apache.url(start)));
+    if (start.endsWith("opener.html"))
+        QVERIFY(clickUntilWindow(run.client, run.page(150, 50), SignInBox));
+    if (answer.isEmpty()) {
+        QVERIFY(run.box());
+        type(Apache::User);
+    } else {
+        QVERIFY2(run.answer(answer), qPrintable(run.client.describe()));
+    }
+    const QList<qulonglong> asked = run.client.windows(SignInBox);
     if (byQuitMark)
         clickAt(quitMarkCentre(run.client.geometry()));
     else
         ::kill(static_cast<pid_t>(run.client.pid()), SIGTERM);
+    // A challenge that comes once the end has begun (the next frame's) is
+    // answered Cancel with no box of its own.
+    bool askedAgain = false;
+    waitUntil(
+        [&] {
+            for (qulonglong box : run.client.windows(SignInBox))
+                askedAgain = askedAgain || !asked.contains(box);
+            return !run.client.running();
+        },
+        15000);
     QCOMPARE(run.client.waitForExit(), 0);
+    QVERIFY(!askedAgain);
     // The box answered Cancel: nobody signed in.
-    QVERIFY(!apache.log().contains("alice"));
+    if (answer.isEmpty())
+        QVERIFY(!apache.log().contains("alice"));
 }
 
 void TestSignIn::signsInToProxy_data()
