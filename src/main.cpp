@@ -6,6 +6,7 @@
 #include "app/showrequest.h"
 #include "client/mainwindow.h"
 #include "frame/kestrune.h"
+#include "network/proxyswitches.h"
 #include "network/singlesignon.h"
 #include "settings/settings.h"
 #include "startup/displayopening.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     readSettingsFrom(ownSettingsPath());
     prepareEngineEnvironment();
     passSingleSignOnServers();
+    addProxySwitches();
     // The client writes no files, compiled shaders included.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     TApplication app(argc, argv);

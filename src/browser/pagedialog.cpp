@@ -111,9 +111,25 @@ PageDialogAnswer runPageDialog(QWidget *view, const PageDialogRequest &request)
     PageDialogAnswer answer;
     QLineEdit *edit = nullptr;
     QCheckBox *stop = nullptr;
-    QPointer<QWidget> page(view);
     QPointer<QDialog> dialog = makeDialog(view ? view->window() : nullptr, request, edit, stop);
+    using Kind = PageDialogRequest::Kind;
+    // The work at stake is in this window: it comes forward with its
+    // question, above whichever window "x" was clicked in.
+    answer.accepted =
+        runPageBox(view, dialog, request.kind == Kind::Leave || request.kind == Kind::Reload);
+    if (dialog) {
+        if (edit)
+            answer.text = edit->text();
+        answer.stopDialogs = stop && stop->isChecked();
+        delete dialog;
+    }
+    return answer;
+}
 
+bool runPageBox(QWidget *view, QDialog *box, bool toFront)
+{
+    QPointer<QWidget> page(view);
+    QPointer<QDialog> dialog(box);
     QEventLoop loop;
     QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -121,31 +137,23 @@ PageDialogAnswer runPageDialog(QWidget *view, const PageDialogRequest &request)
     if (view)
         view->setEnabled(false);
     openDialogs.append(dialog);
-    using Kind = PageDialogRequest::Kind;
-    if (view && (request.kind == Kind::Leave || request.kind == Kind::Reload)) {
-        // The work at stake is in this window: it comes forward with its
-        // question, above whichever window "x" was clicked in.
+    if (view && toFront)
         bringToFront(view->window());
-    }
     showInFront(dialog);
     loop.exec(QEventLoop::DialogExec);
     openDialogs.removeAll(dialog);
     openDialogs.removeAll(nullptr);
 
-    if (dialog) {
-        answer.accepted = dialog->result() == QDialog::Accepted;
-        if (edit)
-            answer.text = edit->text();
-        answer.stopDialogs = stop && stop->isChecked();
-        delete dialog;
-    }
+    const bool accepted = dialog && dialog->result() == QDialog::Accepted;
+    if (dialog)
+        dialog->hide();
     if (page) {
         page->setEnabled(true);
         if (hadFocus)
             page->setFocus();
     }
     runWaiting();
-    return answer;
+    return accepted;
 }
 
 void cancelPageDialogs(const QWidget *window)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDialog;
 class QObject;
 class QWidget;
 
@@ -32,6 +33,11 @@ struct PageDialogAnswer {
 // of its own. A box cancelled by cancelPageDialogs(), or whose view goes, is
 // answered as cancelled.
 PageDialogAnswer runPageDialog(QWidget *view, const PageDialogRequest &request);
+
+// Runs box, made over view's window, as runPageDialog() runs its own: modal to
+// the page alone, in an event loop of its own, ended as cancelled by
+// cancelPageDialogs(). Whether it was accepted; box is left to the caller.
+bool runPageBox(QWidget *view, QDialog *box, bool toFront = false);
 
 // Answers the open page dialogs over window as cancelled; every one, for none.
 void cancelPageDialogs(const QWidget *window = nullptr);

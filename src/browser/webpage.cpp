@@ -1,5 +1,6 @@
 #include "webpage.h"
 
+#include "app/application.h"
 #include "app/caretrest.h"
 #include "app/errorboxes.h"
 #include "chromium.h"
@@ -13,6 +14,7 @@
 #include "permissions/linkroute.h"
 #include "permissions/schemerequests.h"
 #include "popupwindow.h"
+#include "signinprompt.h"
 #include "urltext.h"
 #include "userclicks.h"
 
@@ -69,13 +71,17 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
     answerPagePermissions(this, m_captures, [this](const QUrl &origin) {
         return DesktopNotifications::allows(this->profile(), origin);
     });
-    // Nobody here can answer a login challenge: a null authenticator cancels it.
-    // Left alone, the engine answers with empty credentials, again and again.
     connect(this, &QWebEnginePage::authenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
+            [this](const QUrl &url, QAuthenticator *authenticator) {
+                guarded([&] {
+                    askSignIn(this, {this->url(), requestedUrl(), m_navigating}, url, authenticator,
+                              {}, signInRefused());
+                });
+            });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
-                *authenticator = QAuthenticator();
+            [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
+                guarded(
+                    [&] { askSignIn(this, {}, url, authenticator, proxyHost, signInRefused()); });
             });
 }
 
@@ -90,6 +96,9 @@ bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
 {
     bool accepted = false;
     guarded([&] { accepted = route(url, type, isMainFrame, m_clicks && m_clicks->recent()); });
+    // The page's next address may ask for a password before it is shown.
+    if (accepted && isMainFrame)
+        m_navigating = url;
     return accepted;
 }
 
@@ -135,8 +144,14 @@ void TWebPage::askToLeave(std::function<void()> letGo, std::function<void()> sta
     m_leave->ask(std::move(letGo), std::move(stayed));
 }
 
+bool TWebPage::signInRefused() const
+{
+    return m_dialogsRefused || TApplication::Terminated();
+}
+
 void TWebPage::setDialogsRefused(bool refused)
 {
+    m_dialogsRefused = refused;
     m_dialogs->setRefused(refused);
     if (refused) {
         m_certificates->cancelAll();

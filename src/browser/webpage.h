@@ -29,9 +29,9 @@ public:
     // Asks whether the page may be left; letGo runs once it lets go, stayed
     // when the user keeps it (LeaveRequest).
     void askToLeave(std::function<void()> letGo, std::function<void()> stayed = {});
-    // While refused, the page's dialogs return at once as if cancelled; an
-    // open request for a client certificate ends without one, one to capture
-    // is refused.
+    // While refused, the page's dialogs and sign-in boxes return at once as
+    // if cancelled; an open request for a client certificate ends without
+    // one, one to capture is refused.
     void setDialogsRefused(bool refused);
 
     // A reload, from a key, the context menu or the client, asks as a reload
@@ -60,6 +60,9 @@ private:
     // Carries out where a link goes; true where it goes on here.
     bool route(const QUrl &url, NavigationType type, bool isMainFrame, bool userClick);
     void openWindow(QWebEngineNewWindowRequest &request);
+    // While the page is being left or the run has ended, a login challenge
+    // is answered Cancel at once.
+    bool signInRefused() const;
 
     PageDialogs *m_dialogs;
     LeaveRequest *m_leave;
@@ -67,4 +70,6 @@ private:
     SchemeRequests *m_schemes;
     CaptureRequests *m_captures;
     UserClicks *m_clicks;
+    QUrl m_navigating; // the main frame's latest navigation
+    bool m_dialogsRefused = false;
 };

@@ -3,6 +3,7 @@
 #include "asciitext.h"
 #include "hostpatterns.h"
 #include "profilelines.h"
+#include "proxyvalues.h"
 #include "settingskeys.h"
 #include "startaddress.h"
 #include "strtointdefcore.h"
@@ -12,7 +13,7 @@
 namespace
 {
 // FreeText: any text is read as written.
-enum class Kind { Url, Switch, HostPatterns, FreeText };
+enum class Kind { Url, Switch, HostPatterns, Proxy, FreeText };
 
 struct KnownKey {
     const char *name;
@@ -20,6 +21,8 @@ struct KnownKey {
     bool switchDefault = false;
     // For host patterns: what the engine does where the client passes none.
     const char *withoutPatterns = nullptr;
+    // For a proxy key: what is wrong with a value, empty where nothing is.
+    std::string (*proxyProblem)(std::u16string_view) = nullptr;
 };
 
 const KnownKey Keys[] = {
@@ -37,6 +40,9 @@ const KnownKey Keys[] = {
      "the ticket is delegated to no server"},
     {settingskeys::AutoSelectCertificateIssuer, Kind::FreeText},
     {settingskeys::ServiceHosts, Kind::HostPatterns, false, "every link stays in the client"},
+    {settingskeys::ProxyServer, Kind::Proxy, false, nullptr, proxyServerProblem},
+    {settingskeys::ProxyPacUrl, Kind::Proxy, false, nullptr, proxyPacUrlProblem},
+    {settingskeys::ProxyBypassList, Kind::Proxy, false, nullptr, proxyBypassListProblem},
 };
 
 std::u16string utf16(std::string_view ascii)
@@ -98,6 +104,15 @@ std::string urlFinding(const char *key, const std::u16string &value)
     return std::string();
 }
 
+std::string proxyFinding(const KnownKey &key, const std::u16string &value)
+{
+    const std::string problem = key.proxyProblem(value);
+    if (problem.empty())
+        return problem;
+    return (value.empty() ? key.name : key.name + ("=" + asciiText(value))) + " " + problem +
+           "; the client leaves it out and the engine goes by the environment";
+}
+
 std::string patternsFinding(const KnownKey &key, const std::u16string &value)
 {
     if (isHostPatternList(value))
@@ -124,6 +139,8 @@ std::string valueFinding(const KnownKey &key, const ProfileLine &line)
         return switchFinding(key.name, line.value, key.switchDefault);
     case Kind::HostPatterns:
         return patternsFinding(key, line.value);
+    case Kind::Proxy:
+        return proxyFinding(key, line.value);
     case Kind::FreeText:
         return std::string();
     }
@@ -131,8 +148,19 @@ std::string valueFinding(const KnownKey &key, const ProfileLine &line)
 }
 } // namespace
 
+bool urlHoldsPassword(std::u16string_view url)
+{
+    const std::size_t scheme = url.find(u"://");
+    if (scheme == std::u16string_view::npos)
+        return false;
+    const std::u16string_view rest = url.substr(scheme + 3);
+    const std::u16string_view authority = rest.substr(0, rest.find_first_of(u"/?#"));
+    const std::size_t at = authority.rfind(u'@');
+    return at != std::u16string_view::npos && authority.substr(0, at).find(u':') != authority.npos;
+}
+
 std::vector<std::string> settingsFindings(std::u16string_view fileName, SettingsFileState state,
-                                          std::string_view bytes)
+                                          std::string_view bytes, bool othersCanRead)
 {
     const std::string file = asciiText(fileName);
     const std::string defaults = "; the client uses the defaults";
@@ -201,6 +229,11 @@ std::vector<std::string> settingsFindings(std::u16string_view fileName, Settings
         const std::string finding = valueFinding(*key, line);
         if (!finding.empty())
             add(line, finding);
+        // The password itself is never shown.
+        if (key->name == settingskeys::DefaultURL && othersCanRead && urlHoldsPassword(line.value))
+            add(line, std::string(key->name) +
+                          " holds a password (user:password@) in a file that others can read; "
+                          "the client uses it, and so may anyone who reads the file");
     }
     return findings;
 }

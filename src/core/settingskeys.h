@@ -35,6 +35,11 @@ constexpr char AutoSelectCertificateIssuer[] = "AutoSelectCertificateIssuer";
 // as above. Where given, a link the user follows to any other host opens in
 // the desktop's browser; where absent, every page stays in the client.
 constexpr char ServiceHosts[] = "ServiceHosts";
+// The engine's proxy, in Chromium's syntax (core/proxyvalues.h); absent, the
+// engine goes by the environment (http_proxy and the rest).
+constexpr char ProxyServer[] = "ProxyServer";
+constexpr char ProxyPacUrl[] = "ProxyPacUrl";
+constexpr char ProxyBypassList[] = "ProxyBypassList";
 
 // The start URL where none is set: the service's login page.
 constexpr char DefaultStartUrl[] = "https://" KESTRUNE_SERVICE_HOST "/login";

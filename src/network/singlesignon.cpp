@@ -2,8 +2,7 @@
 
 #include "core/hostpatterns.h"
 #include "settings/settings.h"
-
-#include <QtGlobal>
+#include "startup/engineenvironment.h"
 
 #include <initializer_list>
 
@@ -33,12 +32,5 @@ QByteArray singleSignOnSwitches(const QString &servers, const QString &delegates
 
 void passSingleSignOnServers()
 {
-    const QByteArray switches =
-        singleSignOnSwitches(AuthServerAllowlist, AuthNegotiateDelegateAllowlist);
-    if (switches.isEmpty())
-        return;
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
-    if (!flags.isEmpty())
-        flags += ' ';
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + switches);
+    appendEngineSwitches(singleSignOnSwitches(AuthServerAllowlist, AuthNegotiateDelegateAllowlist));
 }

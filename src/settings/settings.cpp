@@ -19,6 +19,9 @@ QString AuthServerAllowlist;
 QString AuthNegotiateDelegateAllowlist;
 QString AutoSelectCertificateIssuer;
 QString ServiceHosts;
+QString ProxyServer;
+QString ProxyPacUrl;
+QString ProxyBypassList;
 
 namespace
 {
@@ -67,6 +70,9 @@ void readSettingsFrom(const QString &path)
     AutoSelectCertificateIssuer =
         file.readString(QLatin1String(settingskeys::AutoSelectCertificateIssuer), QString());
     ServiceHosts = readHostPatterns(file, settingskeys::ServiceHosts);
+    ProxyServer = file.readString(QLatin1String(settingskeys::ProxyServer), QString());
+    ProxyPacUrl = file.readString(QLatin1String(settingskeys::ProxyPacUrl), QString());
+    ProxyBypassList = file.readString(QLatin1String(settingskeys::ProxyBypassList), QString());
 }
 
 void ReadSettings()
@@ -83,4 +89,7 @@ void releaseSettings()
     AuthNegotiateDelegateAllowlist = QString();
     ServiceHosts = QString();
     AutoSelectCertificateIssuer = QString();
+    ProxyServer = QString();
+    ProxyPacUrl = QString();
+    ProxyBypassList = QString();
 }

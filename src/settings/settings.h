@@ -31,6 +31,10 @@ extern QString AutoSelectCertificateIssuer;
 // The hosts of the service beside the start URL's, as host patterns; empty
 // where absent or not such a list: then no link leaves the client.
 extern QString ServiceHosts;
+// The engine's proxy as settings.ini gives it; empty where it gives none.
+extern QString ProxyServer;
+extern QString ProxyPacUrl;
+extern QString ProxyBypassList;
 
 // The service's login page, used when settings.ini names no start URL.
 QString defaultStartUrl();

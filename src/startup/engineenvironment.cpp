@@ -89,6 +89,16 @@ QByteArray engineFlags(const QByteArray &userFlags, QByteArrayList *dropped)
     return flags + "--log-level=3";
 }
 
+void appendEngineSwitches(const QByteArray &switches)
+{
+    if (switches.isEmpty())
+        return;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + switches);
+}
+
 void prepareEngineEnvironment()
 {
     droppedSwitches.clear();

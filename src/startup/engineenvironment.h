@@ -18,6 +18,11 @@ QByteArray engineFlags(const QByteArray &userFlags, QByteArrayList *dropped = nu
 // The line that says which switches were left out; empty for none.
 QString droppedSwitchesLine(const QByteArrayList &dropped);
 
+// Appends switches to the engine's flags (QTWEBENGINE_CHROMIUM_FLAGS), after
+// the user's own and ours; to be called before the engine starts. Nothing for
+// none.
+void appendEngineSwitches(const QByteArray &switches);
+
 // Sets the engine's process environment before the application object exists:
 // its flags, the sandbox switched off when, and only when, running as root
 // (Chromium refuses to start as root otherwise), no shader caches of the

@@ -69,6 +69,9 @@ int printSettings(const std::wstring &path)
                  utf16(file.ReadString(section, wide(settingskeys::AutoSelectCertificateIssuer),
                                        std::wstring())));
     readHostPatterns(settingskeys::ServiceHosts);
+    for (const char *key :
+         {settingskeys::ProxyServer, settingskeys::ProxyPacUrl, settingskeys::ProxyBypassList})
+        json.addText(key, utf16(file.ReadString(section, wide(key), std::wstring())));
     std::puts(json.text().c_str());
     return 0;
 }

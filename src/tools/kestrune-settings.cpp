@@ -43,6 +43,9 @@ int printSettings(const QString &path)
                  utf16(AuthNegotiateDelegateAllowlist));
     json.addText(settingskeys::AutoSelectCertificateIssuer, utf16(AutoSelectCertificateIssuer));
     json.addText(settingskeys::ServiceHosts, utf16(ServiceHosts));
+    json.addText(settingskeys::ProxyServer, utf16(ProxyServer));
+    json.addText(settingskeys::ProxyPacUrl, utf16(ProxyPacUrl));
+    json.addText(settingskeys::ProxyBypassList, utf16(ProxyBypassList));
     std::puts(json.text().c_str());
     return 0;
 }
@@ -52,6 +55,9 @@ int checkSettings(const QString &path)
 {
     QByteArray bytes;
     SettingsFileState state = SettingsFileState::Read;
+    const QFileInfo file(path);
+    const bool othersCanRead =
+        file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!readRegularFile(path, bytes)) {
         const QFileInfo info(path);
         state = !info.exists() ? SettingsFileState::Missing
@@ -60,7 +66,7 @@ int checkSettings(const QString &path)
     }
     const auto findings = settingsFindings(
         utf16(path), state,
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), othersCanRead);
     for (const std::string &finding : findings)
         std::puts(finding.c_str());
     return findings.empty() ? 0 : 1;

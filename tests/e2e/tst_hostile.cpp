@@ -57,7 +57,7 @@ private slots:
     void hundredPopupsComeAndGo();
     void downloadIsRefusedAndNothingIsWritten();
     void permissionsAreRefused();
-    void credentialsAreNotAskedFor();
+    void credentialsAreNotSentUnasked();
     void invalidCertificateIsRefused();
     void oddStartAddressesGoToTheEngine_data();
     void oddStartAddressesGoToTheEngine();
@@ -197,7 +197,7 @@ void TestHostile::permissionsAreRefused()
     QCOMPARE(quitClient(f.client), 0);
 }
 
-void TestHostile::credentialsAreNotAskedFor()
+void TestHostile::credentialsAreNotSentUnasked()
 {
     Fixture f;
     Response challenge("<title>Denied</title>no entry", "text/html", 401);
@@ -206,12 +206,19 @@ void TestHostile::credentialsAreNotAskedFor()
     QVERIFY(f.start("/private"));
     QVERIFY(waitUntil([&] { return f.server.count("/private") > 0; }));
     QTest::qWait(1500);
-    // No dialog, no second try with credentials.
+    // Nothing is sent on the user's behalf: no second try with credentials
+    // until the user signs in in the client's own box.
     QCOMPARE(f.server.count("/private"), 1);
     QCOMPARE(f.server.requestsFor("/private").first().headers.value("authorization"), QByteArray());
-    // Nothing else on the test's display, whichever process would have made it.
-    QCOMPARE(findWindows(QStringLiteral(".")), QList<qulonglong>{f.client.mainWindow()});
+    // Nothing else on the test's display, whichever process would have made
+    // it, but that box.
+    const QList<qulonglong> box = f.client.windows(QStringLiteral("^Sign in$"));
+    QCOMPARE(box.size(), 1);
+    QCOMPARE(findWindows(QStringLiteral(".")).size(), 2);
+    QVERIFY(findWindows(QStringLiteral(".")).contains(f.client.mainWindow()));
+    // And "x" still ends the client while it asks.
     QCOMPARE(quitClient(f.client), 0);
+    QCOMPARE(f.server.count("/private"), 1);
 }
 
 void TestHostile::invalidCertificateIsRefused()

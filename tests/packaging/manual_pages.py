@@ -60,7 +60,8 @@ class ManualPages(unittest.TestCase):
         keys = [value for name, value in re.findall(r'constexpr char (\w+)\[\] = "(\w+)";', header)
                 if name == value]
         self.assertLessEqual({"DefaultURL", "EnableRightClick", "AuthServerAllowlist",
-                              "AuthNegotiateDelegateAllowlist", "AutoSelectCertificateIssuer"},
+                              "AuthNegotiateDelegateAllowlist", "AutoSelectCertificateIssuer",
+                              "ProxyServer", "ProxyPacUrl", "ProxyBypassList"},
                              set(keys), keys)
         text = self.text("kestrune.1")
         settings = text.split("SETTINGS", 1)[1].split("EXIT STATUS", 1)[0]

@@ -1,6 +1,7 @@
 // Where settings.ini is, what the settings become, how the start URL text
 // becomes a URL, and what the engine is told.
 #include "browser/urltext.h"
+#include "network/proxyswitches.h"
 #include "network/singlesignon.h"
 #include "settings/settings.h"
 #include "startup/engineenvironment.h"
@@ -39,6 +40,8 @@ private slots:
     void enableDownloads();
     void callSwitches_data();
     void callSwitches();
+    void proxyKeys_data();
+    void proxyKeys();
     void defaultUrlIsTheLoginPage();
     void urlText_data();
     void urlText();
@@ -53,7 +56,7 @@ private slots:
     void singleSignOnSwitches();
     void hostPatternListsRead_data();
     void hostPatternListsRead();
-    void singleSignOnSwitchesFollowTheUsers();
+    void networkSwitchesFollowTheUsers();
 };
 
 void TestSettings::settingsPathBesideExecutable_data()
@@ -170,6 +173,35 @@ void TestSettings::enableDownloads()
     // The other keys are read from the same file as before.
     QCOMPARE(EnableRightClick, ini.contains("EnableRightClick=1"));
     releaseSettings();
+}
+
+void TestSettings::proxyKeys_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("proxy"); // server, PAC URL, bypass list
+    QTest::newRow("absent") << QByteArray("[Browser]\nEnableRightClick=1\n")
+                            << QStringList{"", "", ""};
+    // A ";" inside a value is the value's, not a comment.
+    QTest::newRow("all three, ';' kept")
+        << QByteArray(
+               "[Browser]\nProxyServer=http=p:3128;https=p:3129\nproxypacurl = "
+               "\"file:///etc/kestrune/proxy.pac\"\nProxyBypassList=<local>;*.corp.example\n")
+        << QStringList{"http=p:3128;https=p:3129", "file:///etc/kestrune/proxy.pac",
+                       "<local>;*.corp.example"};
+    QTest::newRow("other section")
+        << QByteArray("[Other]\nProxyServer=p:3128\n") << QStringList{"", "", ""};
+}
+
+void TestSettings::proxyKeys()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, proxy);
+    ProxyServer = ProxyPacUrl = ProxyBypassList = "stale";
+    QVERIFY(readSettingsOf(ini));
+    QCOMPARE((QStringList{ProxyServer, ProxyPacUrl, ProxyBypassList}), proxy);
+    ProxyServer = ProxyPacUrl = ProxyBypassList = "kept";
+    releaseSettings();
+    QCOMPARE((QStringList{ProxyServer, ProxyPacUrl, ProxyBypassList}), (QStringList{"", "", ""}));
 }
 
 void TestSettings::defaultUrlIsTheLoginPage()
@@ -477,7 +509,7 @@ void TestSettings::hostPatternListsRead()
     QVERIFY(ServiceHosts.isEmpty());
 }
 
-void TestSettings::singleSignOnSwitchesFollowTheUsers()
+void TestSettings::networkSwitchesFollowTheUsers()
 {
     AuthServerAllowlist = QStringLiteral("a.test");
     AuthNegotiateDelegateAllowlist = QString();
@@ -492,6 +524,13 @@ void TestSettings::singleSignOnSwitchesFollowTheUsers()
     QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
              QByteArray("--proxy-server=x --log-level=3 --auth-server-whitelist=a.test "
                         "--auth-server-allowlist=a.test"));
+    // The proxy's switches by the same step, after all of these.
+    ProxyServer = QStringLiteral("p.test:3128");
+    addProxySwitches();
+    ProxyServer = QString();
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+             QByteArray("--proxy-server=x --log-level=3 --auth-server-whitelist=a.test "
+                        "--auth-server-allowlist=a.test --proxy-server=p.test:3128"));
     qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
 }
 

@@ -95,7 +95,8 @@ void TestSettingsCheck::linesGiveTheReadersValues()
          {settingskeys::DefaultURL, settingskeys::EnableRightClick, settingskeys::EnableDownloads,
           settingskeys::EnableNotifications, settingskeys::AuthServerAllowlist,
           settingskeys::AuthNegotiateDelegateAllowlist, settingskeys::AutoSelectCertificateIssuer,
-          settingskeys::ServiceHosts}) {
+          settingskeys::ServiceHosts, settingskeys::ProxyServer, settingskeys::ProxyPacUrl,
+          settingskeys::ProxyBypassList}) {
         const QString name = QLatin1String(key);
         const QString inLines = valueInLines(lines, name);
         QCOMPARE(inLines.isNull() ? absent : inLines,
@@ -166,6 +167,14 @@ void TestSettingsCheck::findings_data()
         << read << bytes("heading\n[Other]\nX=1\n")
         << QStringList{
                QStringLiteral("s.ini:2: [Other] is not read; the client reads only [Browser]")};
+    // Each key by its own kind: the same text is fine as an issuer, not as a proxy.
+    QTest::newRow("sign-in keys side by side")
+        << read
+        << bytes("[Browser]\nAutoSelectCertificateIssuer=a b\nProxyServer=a b\n"
+                 "AuthServerAllowlist=*.a.test\nProxyBypassList=*.a.test\n")
+        << QStringList{QStringLiteral(
+               "s.ini:3: ProxyServer=a b holds white space or characters other than ASCII; the "
+               "client leaves it out and the engine goes by the environment")};
     QTest::newRow("unreadable") << SettingsFileState::Unreadable << bytes("[Browser]\nX=1\n")
                                 << QStringList{QStringLiteral(
                                        "s.ini: cannot be read; the client uses the defaults")};

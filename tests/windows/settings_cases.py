@@ -14,14 +14,15 @@ def cases(default_url):
     """(name, file bytes or None for no file or "folder" for a folder, expected)."""
     def expect(url=default_url, right_click=False, downloads=False, notifications=False,
                servers="", delegates="", issuer="", calls=(False, False, False, False),
-               service=""):
+               service="", proxy=("", "", "")):
         camera, microphone, screen, clipboard = calls
         return {"DefaultURL": url, "EnableRightClick": right_click, "EnableDownloads": downloads,
                 "EnableNotifications": notifications, "EnableCamera": camera,
                 "EnableMicrophone": microphone, "EnableScreenSharing": screen,
                 "EnableClipboardRead": clipboard, "AuthServerAllowlist": servers,
                 "AuthNegotiateDelegateAllowlist": delegates, "AutoSelectCertificateIssuer": issuer,
-                "ServiceHosts": service}
+                "ServiceHosts": service,
+                "ProxyServer": proxy[0], "ProxyPacUrl": proxy[1], "ProxyBypassList": proxy[2]}
 
     return [
         ("no settings.ini", None, expect()),
@@ -63,6 +64,11 @@ def cases(default_url):
         ("an issuer's name, blanks around it dropped, ';' and quotes inside kept",
          b"[Browser]\nautoselectcertificateissuer =  Example CA; Unit \"2\" \n",
          expect(issuer="Example CA; Unit \"2\"")),
+        ("the proxy keys, their ';' kept inside the value",
+         b"[Browser]\nProxyServer=http=proxy.corp.example:3128;https=proxy.corp.example:3129\n"
+         b"ProxyPacUrl=http://wpad.corp.example/proxy.pac\nProxyBypassList=<local>;*.corp.example;10.0.0.0/8\n",
+         expect(proxy=("http=proxy.corp.example:3128;https=proxy.corp.example:3129",
+                       "http://wpad.corp.example/proxy.pac", "<local>;*.corp.example;10.0.0.0/8"))),
         ("only another section", b"[Other]\nDefaultURL=x\nEnableRightClick=1\nEnableDownloads=1\n", expect()),
         ("sign-in servers as written, blanks around dropped",
          b"[Browser]\nAuthServerAllowlist = *.corp.test,intranet:8080 \n"
@@ -150,6 +156,25 @@ def check_cases():
              "{file}:3: EnableRightClick=\\u00e9 is not a 32-bit integer; the client uses 0 (off)"]),
         ("a start URL cut", b"[Browser]\nDefaultURL=" + LONG_URL.encode() + b"\n",
          1, ["{file}:2: DefaultURL is 3000 characters long; the client uses only the first 2047"]),
+        ("proxy keys in Chromium's syntax", b"[Browser]\nProxyServer=socks5://127.0.0.1:1080\n"
+         b"ProxyPacUrl=file:///etc/kestrune/proxy.pac\nProxyBypassList=<local>;[::1];192.168.0.0/16\n",
+         0, []),
+        ("a malformed proxy, PAC URL and bypass list",
+         b"[Browser]\nProxyServer=proxy:3128 --no-sandbox\nProxyPacUrl=ftp://wpad/proxy.pac\n"
+         b"ProxyBypassList=<local>;a b\n",
+         1, ["{file}:2: ProxyServer=proxy:3128 --no-sandbox holds white space or characters other "
+             "than ASCII; the client leaves it out and the engine goes by the environment",
+             "{file}:3: ProxyPacUrl=ftp://wpad/proxy.pac is not an http, https or file URL of a PAC "
+             "script; the client leaves it out and the engine goes by the environment",
+             "{file}:4: ProxyBypassList=<local>;a b holds white space or characters other than "
+             "ASCII; the client leaves it out and the engine goes by the environment"]),
+        ("a proxy that is no proxy, one that starts with -",
+         b"[Browser]\nProxyServer=ftp://proxy:3128\nProxyPacUrl=-http://x/\n",
+         1, ["{file}:2: ProxyServer=ftp://proxy:3128 \"ftp://proxy:3128\" is not a proxy "
+             "(host:port or scheme://host:port); the client leaves it out and the engine goes by "
+             "the environment",
+             "{file}:3: ProxyPacUrl=-http://x/ starts with \"-\"; the client leaves it out and "
+             "the engine goes by the environment"]),
         ("no settings.ini", None, 1, ["{file}: no such file; the client uses the defaults"]),
         ("a folder named settings.ini", "folder", 1, ["{file}: is a folder; the client uses the defaults"]),
     ]

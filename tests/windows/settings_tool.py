@@ -74,7 +74,8 @@ def main():
                     "EnableCamera": False, "EnableMicrophone": False,
                     "EnableScreenSharing": False, "EnableClipboardRead": False,
                     "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                    "AutoSelectCertificateIssuer": "", "ServiceHosts": ""}
+                    "AutoSelectCertificateIssuer": "", "ServiceHosts": "",
+                    "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""}
         results.expect_json("settings.ini beside the tool, not the working directory's",
                             run(tool, cwd=elsewhere).stdout, expected)
         link = os.path.join(elsewhere, "kestrune-settings")
@@ -88,12 +89,28 @@ def main():
                              "EnableCamera": False, "EnableMicrophone": False,
                              "EnableScreenSharing": False, "EnableClipboardRead": False,
                              "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                             "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
+                             "AutoSelectCertificateIssuer": "", "ServiceHosts": "",
+                             "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
         with open(os.path.join(beside, "settings.ini"), "wb") as f:
             f.write(b"[Browser]\nEnableDownloads=yes\n")
         results.expect_findings("--check of the settings.ini beside the tool", run(tool, ["--check"], cwd=elsewhere), 1,
                                 ["{file}:2: EnableDownloads=yes is not a 32-bit integer; the client uses 0 (off)"],
                                 os.path.join(beside, "settings.ini"))
+        # A password in the start URL is found where others can read the file, never shown.
+        secret = os.path.join(work, "secret")
+        os.mkdir(secret)
+        path = os.path.join(secret, "settings.ini")
+        with open(path, "wb") as f:
+            f.write(b"[Browser]\nDefaultURL=https://alice:pa55@a.test/\n")
+        for mode, lines in ((0o644, ["{file}:2: DefaultURL holds a password (user:password@) in a "
+                                     "file that others can read; the client uses it, and so may "
+                                     "anyone who reads the file"]), (0o600, [])):
+            os.chmod(path, mode)
+            done = run(tool, ["--check", path])
+            results.expect_findings("--check: a password in the start URL, mode %o" % mode, done,
+                                    1 if lines else 0, lines, path)
+            results.check("--check never shows the password, mode %o" % mode,
+                          b"pa55" not in done.stdout, repr(done.stdout))
         for bad in (["a", "b"], ["--help"], ["--check", "a", "b"], ["--check", "--check"]):
             done = run(tool, bad, cwd=elsewhere)
             results.check("usage error for %r: exit code 2, usage on stderr, nothing on stdout" % bad,

@@ -163,7 +163,8 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
     keys = ["DefaultURL", "EnableRightClick", "EnableDownloads", "EnableNotifications",
             "EnableCamera", "EnableMicrophone", "EnableScreenSharing", "EnableClipboardRead",
             "AuthServerAllowlist", "AuthNegotiateDelegateAllowlist",
-            "AutoSelectCertificateIssuer", "ServiceHosts"]
+            "AutoSelectCertificateIssuer", "ServiceHosts",
+            "ProxyServer", "ProxyPacUrl", "ProxyBypassList"]
     for i, (name, content, expected) in enumerate(settings_cases.cases(default_url)):
         folder = os.path.join(work, "tool%d" % i)
         os.mkdir(folder)
@@ -202,7 +203,8 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                          "EnableCamera": False, "EnableMicrophone": False,
                          "EnableScreenSharing": False, "EnableClipboardRead": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                         "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
+                         "AutoSelectCertificateIssuer": "", "ServiceHosts": "",
+                         "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
     results.expect_json("windows kestrune-settings: a relative path is the working directory's",
                         wine.run([windows_path(copy), "settings.ini"], cwd=elsewhere).stdout,
                         {"DefaultURL": "https://decoy.test/", "EnableRightClick": False,
@@ -210,7 +212,8 @@ def settings_tool(wine, exe, linux_tool, host, work, results):
                          "EnableCamera": False, "EnableMicrophone": False,
                          "EnableScreenSharing": False, "EnableClipboardRead": False,
                          "AuthServerAllowlist": "", "AuthNegotiateDelegateAllowlist": "",
-                         "AutoSelectCertificateIssuer": "", "ServiceHosts": ""})
+                         "AutoSelectCertificateIssuer": "", "ServiceHosts": "",
+                         "ProxyServer": "", "ProxyPacUrl": "", "ProxyBypassList": ""})
     with open(os.path.join(beside, "settings.ini"), "wb") as f:
         f.write(b"[Browser]\r\nEnableDownloads=yes\r\n")
     results.expect_findings("windows kestrune-settings --check of the settings.ini beside it",

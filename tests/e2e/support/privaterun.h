@@ -26,7 +26,7 @@ public:
     // and waits for its main window; what lies on disk then is what written()
     // compares with.
     bool launch(const QByteArray &path, const QByteArray &extraSettings = {});
-    // The same on a page at url, of another server.
+    // The same on a start URL of any server.
     bool launchAt(const QByteArray &url, const QByteArray &extraSettings = {});
     // Launches and waits until the page's first contentful paint is on the
     // screen (pages.h), when the engine takes input.
