@@ -6,6 +6,7 @@
 // engine offers no token and the server's 401 page stays.
 #include "clientrun.h"
 #include "privatehome.h"
+#include "signinservers.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +25,6 @@ namespace
 {
 const QString Realm = QStringLiteral("KESTRUNE.TEST");
 const QByteArray User = "user@KESTRUNE.TEST";
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QByteArray readFile(const QString &path)
 {

@@ -11,18 +11,6 @@
 
 namespace
 {
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 bool listening(quint16 port)
 {
     QTcpSocket socket;
@@ -194,4 +182,16 @@ bool Squid::served(const QByteArray &user, const QByteArray &method, const QByte
         if (line.startsWith(user + ' ' + method + ' ' + url))
             return true;
     return false;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }

@@ -4,6 +4,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+// A loopback port free at the moment of asking, for a server the test starts.
+quint16 freePort();
+// Writes content to path, whole; false where it cannot.
+bool writeFile(const QString &path, const QByteArray &content);
+
 // Apache (apache2) on a free loopback port from a configuration of the
 // test's own: /public/ open to all, /basic/ and /digest/ signed in to as
 // User with Password (Basic, Digest), its 401 page at /denied.html. What it
