@@ -8,6 +8,7 @@
 #include "filedialogs.h"
 #include "leaverequest.h"
 #include "network/certificaterequests.h"
+#include "network/securitykeys.h"
 #include "pagedialogs.h"
 #include "permissions/capturerequests.h"
 #include "permissions/enginepermissions.h"
@@ -83,6 +84,7 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
                 guarded(
                     [&] { askSignIn(this, {}, url, authenticator, proxyHost, signInRefused()); });
             });
+    attachSecurityKeys(this);
 }
 
 TWebPage::~TWebPage()

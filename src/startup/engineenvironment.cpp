@@ -1,6 +1,7 @@
 #include "engineenvironment.h"
 
 #include "displayopening.h"
+#include "securitykeyflags.h"
 
 #include <QtGlobal>
 
@@ -102,8 +103,10 @@ void appendEngineSwitches(const QByteArray &switches)
 void prepareEngineEnvironment()
 {
     droppedSwitches.clear();
+    // Ours for security keys before the user's, so that the user's own word wins.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), &droppedSwitches));
+            engineFlags(securityKeyFlags() + ' ' + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+                        &droppedSwitches));
     // Graphics drivers keep compiled shaders on disk unless told not to (Mesa;
     // NVIDIA's driver). The engine's processes inherit this environment.
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");

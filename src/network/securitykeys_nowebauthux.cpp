@@ -1,0 +1,3 @@
+#include "securitykeys.h"
+
+void attachSecurityKeys(QWebEnginePage *) {}

@@ -1,0 +1,6 @@
+#include "securitykeyflags.h"
+
+QByteArray securityKeyFlags()
+{
+    return {};
+}
