@@ -1,5 +1,6 @@
 #include "pagedialog.h"
 
+#include "app/viewbox.h"
 #include "dialogtext.h"
 #include "windowfront.h"
 
@@ -135,7 +136,7 @@ bool runPageBox(QWidget *view, QDialog *box, bool toFront)
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
     const bool hadFocus = view && view->hasFocus();
     if (view)
-        view->setEnabled(false);
+        holdView(view);
     openDialogs.append(dialog);
     if (view && toFront)
         bringToFront(view->window());
@@ -148,8 +149,8 @@ bool runPageBox(QWidget *view, QDialog *box, bool toFront)
     if (dialog)
         dialog->hide();
     if (page) {
-        page->setEnabled(true);
-        if (hadFocus)
+        releaseView(page);
+        if (hadFocus && page->isEnabled())
             page->setFocus();
     }
     runWaiting();

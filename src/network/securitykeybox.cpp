@@ -1,5 +1,7 @@
 #include "securitykeybox.h"
 
+#include "app/viewbox.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -37,15 +39,15 @@ SecurityKeyBox::SecurityKeyBox(QWidget *view, const QString &title)
     connect(m_accounts, &QListWidget::itemActivated, this, &SecurityKeyBox::answer);
     if (view) {
         m_viewHadFocus = view->hasFocus();
-        view->setEnabled(false);
+        holdView(view);
     }
 }
 
 SecurityKeyBox::~SecurityKeyBox()
 {
     if (m_view) {
-        m_view->setEnabled(true);
-        if (m_viewHadFocus)
+        releaseView(m_view);
+        if (m_viewHadFocus && m_view->isEnabled())
             m_view->setFocus();
     }
 }
