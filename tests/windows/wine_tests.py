@@ -85,8 +85,15 @@ class Wine:
         })
 
     def run(self, args, cwd=None, timeout=300):
-        return subprocess.run(["wine", *args], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        # Debian's wine64 loader is not position independent and sits at
+        # 0x7d000000; since Linux 6.10 its heap starts anywhere in the 1 GiB
+        # above it, and about one process in a thousand then finds its heap
+        # over the shared user data page at 0x7ffe0000 and dies with exit
+        # code 1 before main ("failed to map the shared user data").
+        # Without address randomization the heap sits right after the loader.
+        return subprocess.run(["setarch", "-R", "wine", *args], cwd=cwd, env=self.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
 
     def start(self):
         """Makes the prefix and switches it to the null display driver."""
