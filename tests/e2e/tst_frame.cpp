@@ -66,6 +66,16 @@ struct Fixture : PrivateRun {
     {
         return windowStates(client.mainWindow()).contains("_NET_WM_STATE_MAXIMIZED_VERT");
     }
+    // Where the window is and what the window manager says of it, for a
+    // failure's message.
+    QByteArray state() const
+    {
+        return (describe(geometry()) +
+                QStringLiteral(", mapped %1, states ")
+                    .arg(!client.windows(QStringLiteral("^Kestrune$")).isEmpty()))
+                   .toUtf8() +
+               windowStates(client.mainWindow()).join(' ');
+    }
     // Waits until the window lies at rect and has painted itself there.
     bool settlesAt(const QRect &rect)
     {
@@ -291,7 +301,7 @@ void TestFrame::minimizeAndRestore()
 {
     QFETCH(bool, fromMaximized);
     Fixture f;
-    QVERIFY(f.startIn(fromMaximized));
+    QVERIFY2(f.startIn(fromMaximized), f.state().constData());
     const QRect before = f.geometry();
     // Twice, back at once each time: the window comes back in its own state
     // even when the client had not yet read that it was minimized, and "_"
@@ -306,18 +316,21 @@ void TestFrame::minimizeAndRestore()
                                         100 - sinceClick.elapsed()));
         clickAt(minimizeMark);
         sinceClick.start();
-        QVERIFY(waitUntil(
-            [&] { return windowStates(f.client.mainWindow()).contains("_NET_WM_STATE_HIDDEN"); }));
-        QVERIFY(f.client.windows(QStringLiteral("^Kestrune$")).isEmpty());
+        QVERIFY2(waitUntil([&] {
+                     return windowStates(f.client.mainWindow()).contains("_NET_WM_STATE_HIDDEN");
+                 }),
+                 f.state().constData());
+        QVERIFY2(f.client.windows(QStringLiteral("^Kestrune$")).isEmpty(), f.state().constData());
 
         // Back from the window switcher.
         runTool(QStringLiteral("wmctrl"),
                 {QStringLiteral("-i"), QStringLiteral("-a"),
                  QStringLiteral("0x%1").arg(f.client.mainWindow(), 0, 16)});
-        QVERIFY(
-            waitUntil([&] { return !f.client.windows(QStringLiteral("^Kestrune$")).isEmpty(); }));
-        QVERIFY(f.settlesAt(before));
-        QCOMPARE(f.maximized(), fromMaximized);
+        QVERIFY2(
+            waitUntil([&] { return !f.client.windows(QStringLiteral("^Kestrune$")).isEmpty(); }),
+            f.state().constData());
+        QVERIFY2(f.settlesAt(before), f.state().constData());
+        QVERIFY2(f.maximized() == fromMaximized, f.state().constData());
         QString problem;
         QVERIFY2(
             waitUntil(
@@ -380,7 +393,7 @@ void TestFrame::doubleClickOnTheImageIsOneClick()
 {
     QFETCH(bool, fromMaximized);
     Fixture f;
-    QVERIFY(f.startIn(fromMaximized));
+    QVERIFY2(f.startIn(fromMaximized), f.state().constData());
     const QRect before = f.geometry();
     const QPoint image = fromMaximized ? f.at(before.width() - 41 + 8, 10 + 7)
                                        : f.at(before.width() - 38 + 5, 13 + 4);
