@@ -5,8 +5,8 @@
 #include "findbar.h"
 #include "hostzoom.h"
 #include "printhandler.h"
+#include "viewinput.h"
 
-#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,25 +34,13 @@ BrowserKeys::BrowserKeys(TChromium *view, QWidget *window, PrintHandler *printer
 
     HostZoom::of(view->page()->profile())->follow(view);
     window->installEventFilter(this);
-    // The engine's input widget may be made again (a new renderer).
-    view->installEventFilter(this);
-    for (QObject *child : view->children())
-        watchInput(child);
-}
-
-void BrowserKeys::watchInput(QObject *child)
-{
-    if (child->isWidgetType())
-        child->installEventFilter(this);
+    watchViewInput(view, this);
 }
 
 bool BrowserKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    followViewInput(m_view, this, watched, event);
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (watched == m_view)
-            watchInput(static_cast<QChildEvent *>(event)->child());
-        break;
     case QEvent::KeyPress:
         if (watched == m_window) {
             const auto *key = static_cast<QKeyEvent *>(event);

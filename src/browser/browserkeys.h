@@ -29,7 +29,6 @@ protected:
 private:
     bool run(KeyCommand command);
     void zoomTo(qreal factor);
-    void watchInput(QObject *child);
 
     TChromium *m_view;
     QWidget *m_window;

@@ -1,6 +1,7 @@
 #include "userclicks.h"
 
-#include <QChildEvent>
+#include "viewinput.h"
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -14,16 +15,7 @@ constexpr qint64 ClickLifeMs = 2000;
 
 UserClicks::UserClicks(QWidget *view) : QObject(view), m_view(view)
 {
-    // The engine's input widget may be made again (a new renderer).
-    view->installEventFilter(this);
-    for (QObject *child : view->children())
-        watch(child);
-}
-
-void UserClicks::watch(QObject *child)
-{
-    if (child->isWidgetType())
-        child->installEventFilter(this);
+    watchViewInput(view, this);
 }
 
 bool UserClicks::recent() const
@@ -33,11 +25,8 @@ bool UserClicks::recent() const
 
 bool UserClicks::eventFilter(QObject *watched, QEvent *event)
 {
+    followViewInput(m_view, this, watched, event);
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (watched == m_view)
-            watch(static_cast<QChildEvent *>(event)->child());
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
         if (watched != m_view)

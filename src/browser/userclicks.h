@@ -20,8 +20,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watch(QObject *child);
-
     QWidget *m_view;
     QElapsedTimer m_last;
 };
