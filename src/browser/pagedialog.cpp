@@ -134,7 +134,6 @@ bool runPageBox(QWidget *view, QDialog *box, bool toFront)
     QEventLoop loop;
     QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
-    const bool hadFocus = view && view->hasFocus();
     if (view)
         holdView(view);
     openDialogs.append(dialog);
@@ -148,11 +147,8 @@ bool runPageBox(QWidget *view, QDialog *box, bool toFront)
     const bool accepted = dialog && dialog->result() == QDialog::Accepted;
     if (dialog)
         dialog->hide();
-    if (page) {
+    if (page)
         releaseView(page);
-        if (hadFocus && page->isEnabled())
-            page->setFocus();
-    }
     runWaiting();
     return accepted;
 }

@@ -80,7 +80,7 @@ void CertificateRequests::showNext()
         if (m_open)
             answer(-1);
     });
-    showOverView(m_box, view, m_viewHadFocus);
+    showOverView(m_box, view);
 }
 
 void CertificateRequests::answer(int chosen)
@@ -94,7 +94,7 @@ void CertificateRequests::answer(int chosen)
         request.selectNone();
     if (m_box)
         m_box->disconnect(this);
-    closeOverView(m_box, QWebEngineView::forPage(m_page), m_viewHadFocus);
+    closeOverView(m_box, QWebEngineView::forPage(m_page));
     m_box = nullptr;
     // The next request's box once this one's answer has gone to the engine.
     QTimer::singleShot(0, this, &CertificateRequests::showNext);

@@ -43,5 +43,4 @@ private:
     QList<QWebEngineClientCertificateSelection> m_waiting;
     std::optional<QWebEngineClientCertificateSelection> m_open;
     QPointer<CertificateBox> m_box;
-    bool m_viewHadFocus = false;
 };

@@ -37,19 +37,14 @@ SecurityKeyBox::SecurityKeyBox(QWidget *view, const QString &title)
     connect(m_retry, &QPushButton::clicked, this, &SecurityKeyBox::retryWanted);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_accounts, &QListWidget::itemActivated, this, &SecurityKeyBox::answer);
-    if (view) {
-        m_viewHadFocus = view->hasFocus();
+    if (view)
         holdView(view);
-    }
 }
 
 SecurityKeyBox::~SecurityKeyBox()
 {
-    if (m_view) {
+    if (m_view)
         releaseView(m_view);
-        if (m_viewHadFocus && m_view->isEnabled())
-            m_view->setFocus();
-    }
 }
 
 void SecurityKeyBox::ask(SecurityKeyStep step, const QString &text, const QStringList &accounts)

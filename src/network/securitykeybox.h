@@ -35,7 +35,6 @@ private:
     void answer();
 
     QPointer<QWidget> m_view;
-    bool m_viewHadFocus = false;
     SecurityKeyStep m_step = SecurityKeyStep::NotStarted;
     QLabel *m_text;
     QLineEdit *m_pin;

@@ -118,7 +118,7 @@ void CaptureRequests::showNext()
         if (m_open)
             finish(false, false);
     });
-    showOverView(m_box, view, m_viewHadFocus);
+    showOverView(m_box, view);
 }
 
 void CaptureRequests::finish(bool allowed, bool answered, int screenRow, int windowRow)
@@ -127,7 +127,7 @@ void CaptureRequests::finish(bool allowed, bool answered, int screenRow, int win
     m_open.reset();
     if (m_box)
         m_box->disconnect(this);
-    closeOverView(m_box, QWebEngineView::forPage(m_page), m_viewHadFocus);
+    closeOverView(m_box, QWebEngineView::forPage(m_page));
     m_box = nullptr;
     if (request.choose) {
         // The engine's choice: a source, or none for a refusal.

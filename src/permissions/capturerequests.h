@@ -68,7 +68,6 @@ private:
     QList<CaptureRequest> m_waiting;
     std::optional<CaptureRequest> m_open;
     QPointer<CaptureBox> m_box;
-    bool m_viewHadFocus = false;
     // Granted to the document shown before the load under way, and since.
     CaptureInUse m_before, m_since;
     bool m_loading = false;

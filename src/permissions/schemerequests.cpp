@@ -25,7 +25,7 @@ void SchemeRequests::ask(const QUrl &link)
             [this](int result) { answer(result == QDialog::Accepted); });
     // Gone with its window: nobody said Open.
     connect(m_box, &QObject::destroyed, this, [this] { answer(false); });
-    showOverView(m_box, view, m_viewHadFocus);
+    showOverView(m_box, view);
 }
 
 void SchemeRequests::cancel()
@@ -40,7 +40,7 @@ void SchemeRequests::answer(bool open)
     m_link = QUrl();
     if (m_box)
         m_box->disconnect(this);
-    closeOverView(m_box, QWebEngineView::forPage(m_page), m_viewHadFocus);
+    closeOverView(m_box, QWebEngineView::forPage(m_page));
     m_box = nullptr;
     if (open && link.isValid())
         QDesktopServices::openUrl(link);

@@ -29,5 +29,4 @@ private:
     QWebEnginePage *m_page;
     QPointer<SchemeBox> m_box;
     QUrl m_link;
-    bool m_viewHadFocus = false;
 };

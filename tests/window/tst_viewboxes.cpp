@@ -1,7 +1,8 @@
 // Boxes of a page's over its view, in process on a display of its own: a box
 // that waits in a loop of its own (an alert, a sign-in) and one that does not
 // (a certificate's, a camera's) come over one another, and the view takes
-// input again only when the last of them has gone, in whichever order.
+// input again only when the last of them has gone, in whichever order, and
+// the focus with it, even when the window was activated while a box was left.
 #include "app/viewbox.h"
 #include "browser/pagedialog.h"
 
@@ -45,16 +46,15 @@ void TestViewBoxes::viewWaitsForTheLastBox()
 
     auto *loopBox = new QDialog(&window);
     QPointer<QDialog> other = new QDialog(&window);
-    bool otherHadFocus = false;
     bool enabledWithOneLeft = true;
     auto closeOther = [&] {
-        closeOverView(other, view, otherHadFocus);
+        closeOverView(other, view);
     };
     if (!loopBoxFirst)
-        showOverView(other, view, otherHadFocus);
+        showOverView(other, view);
     QTimer::singleShot(100, &window, [&] {
         if (loopBoxFirst)
-            showOverView(other, view, otherHadFocus);
+            showOverView(other, view);
         QVERIFY(!view->isEnabled());
         if (loopBoxGoesFirst) {
             loopBox->reject();
@@ -67,6 +67,9 @@ void TestViewBoxes::viewWaitsForTheLastBox()
     runPageBox(view, loopBox);
     if (loopBoxGoesFirst) {
         enabledWithOneLeft = view->isEnabled();
+        // The window manager may give the window back while a box is left.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         closeOther();
     }
     QVERIFY2(!enabledWithOneLeft, "the view took input while a box was still over it");
