@@ -5,6 +5,7 @@
 #include "app/errors.h"
 #include "app/sessionend.h"
 #include "browser/browserprofile.h"
+#include "browser/chromium.h"
 #include "browser/contextmenu.h"
 #include "frame/kestrune.h"
 #include "offlineengine.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 
 #include <csignal>
 #include <new>
@@ -125,6 +127,11 @@ void TestApplication::sessionQueryIsRefusedWhileTheWindowLives()
     {
         TKestrune window(makeBrowserProfile(nullptr));
         QCOMPARE(Kestrune, &window);
+        // The engine is let finish starting: Qt WebEngine 6.8 taken down
+        // while its start is still under way, at the end of the process,
+        // has a worker call an object the teardown freed, now and then.
+        QSignalSpy loaded(window.Chromium1->page(), &QWebEnginePage::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
         // Handed over as the entry sequence does once the window is made.
         sessionEnd.setCloseQuery([w = QPointer<TKestrune>(&window)](bool &CanClose) {
             if (w)
