@@ -7,6 +7,7 @@
 #include "browser/browserprofile.h"
 #include "browser/chromium.h"
 #include "browser/contextmenu.h"
+#include "enginesanitizer.h"
 #include "frame/kestrune.h"
 #include "offlineengine.h"
 #include "startup/engineenvironment.h"
@@ -122,6 +123,7 @@ void TestApplication::proxiesAskBeforeTriggering()
 
 void TestApplication::sessionQueryIsRefusedWhileTheWindowLives()
 {
+    [[maybe_unused]] const EngineLeaksUnreported engineLeaks;
     SessionEnd sessionEnd;
     QVERIFY(sessionEnd.mayEnd());
     {

@@ -5,6 +5,7 @@
 #include "browser/chromium.h"
 #include "browser/popupwindow.h"
 #include "client/mainwindow.h"
+#include "enginesanitizer.h"
 #include "frame/kestrune.h"
 #include "offlineengine.h"
 #include "startup/engineenvironment.h"
@@ -36,26 +37,6 @@ QList<PopupWindow *> popupWindows()
     return popups;
 }
 } // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-
-// The engine's own code, built without the sanitizer, frees parts of a page
-// that has shown something with a sized delete of another size, and keeps
-// about 1.8 kB of every such page to the end of the process, all in frames
-// without names to suppress. Neither is what this test looks at.
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-struct EngineLeaksUnreported {
-    EngineLeaksUnreported() { __lsan_disable(); }
-    ~EngineLeaksUnreported() { __lsan_enable(); }
-};
-#else
-struct EngineLeaksUnreported {
-};
-#endif
 
 class TestWindowTeardown : public QObject
 {
